@@ -1,0 +1,36 @@
+include(GoogleTest)
+
+# Registers a GoogleTest program built from tests/<name>.cpp (and any further SOURCES), linked
+# with the library, so that every test binary is built and discovered the same way.
+function(intsort_add_test name)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "SOURCES")
+  add_executable(${name} ${name}.cpp ${arg_SOURCES})
+  target_link_libraries(${name} PRIVATE intsort::core GTest::gtest_main)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  intsort_set_warnings(${name})
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST)
+endfunction()
+
+# Registers one whole run of the program: its standard input (printf %b notation, so "\n", "\r",
+# "\0" and "\377" stand for those bytes), the exact bytes it must write to standard output and
+# its exit status. Optional: ARGS for the command line
+# (arguments joined by "|"), ERROR for a regular expression that
+# standard error must match (otherwise it must be empty), OUTPUT_FILE to send standard output to
+# a file instead (its bytes are then not compared).
+function(intsort_add_run_test name)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "INPUT;OUTPUT;STATUS;ERROR;OUTPUT_FILE" "ARGS")
+  add_test(NAME run.${name}
+    COMMAND ${CMAKE_COMMAND}
+      "-DPROGRAM=$<TARGET_FILE:intsort>"
+      "-DEMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR}"
+      "-DINPUT=[${arg_INPUT}]"
+      "-DEXPECTED_OUTPUT=[${arg_OUTPUT}]"
+      "-DEXPECTED_STATUS=${arg_STATUS}"
+      "-DEXPECTED_ERROR=${arg_ERROR}"
+      "-DOUTPUT_FILE=${arg_OUTPUT_FILE}"
+      "-DARGS=${arg_ARGS}"
+      -P ${PROJECT_SOURCE_DIR}/tests/run_program.cmake)
+  # The program's heap blocks live until it ends, by design; the leak checker is told which.
+  set_tests_properties(run.${name} PROPERTIES ENVIRONMENT
+    "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/leak_suppressions.txt:print_suppressions=0")
+endfunction()

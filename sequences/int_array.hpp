@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+
+namespace intsort {
+
+// A counted sequence of 32-bit integers in one heap block. Empty means `data` null and `count` 0.
+// The array refers to its block and never releases it: blocks last until the process ends.
+struct int_array {
+  std::int32_t* data;
+  std::int32_t count;
+};
+
+// Sets array.count to `count` (whatever its sign), gives the array a new block of 4 × count
+// bytes from std::malloc (zero bytes for a count of 0, no block and null data for a negative
+// one) and makes exactly `count` reads of "%d" from standard_input(), storing element i after
+// read i. A read that finds no integer stores the value read last by this fill, or 0 before
+// any. The earlier block is neither read nor released.
+// Returns false, with null data, having read nothing, when the block cannot be had: a count above
+// MAX_BLOCK_COUNT, or a failed allocation. Returns true otherwise.
+[[nodiscard]] bool read_int_array(int_array& array, std::int32_t count);
+
+// Sorts the first array.count values ascending, in place, with the exchange sort: for each i, each
+// later element j in turn is compared with element i and the two are exchanged when element i is
+// greater, so element i ends up the least of the rest. Makes count × (count - 1) / 2 comparisons
+// whatever the input, allocates nothing, and changes neither field. A count of 0 or less touches
+// nothing. Returns array.count.
+std::int32_t exchange_sort(int_array& array);
+
+// Writes the first `count` elements with "%d " to standard_output(); nothing for a count of 0 or
+// less. array.count plays no part: the caller passes no more than it.
+void print_int_array(const int_array& array, std::int32_t count);
+
+}  // namespace intsort

@@ -1,0 +1,138 @@
+#include "util/console_input.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "tests/support/memory_console.hpp"
+
+namespace intsort {
+namespace {
+
+constexpr std::int32_t MIN = std::numeric_limits<std::int32_t>::min();
+constexpr std::int32_t MAX = std::numeric_limits<std::int32_t>::max();
+constexpr std::int32_t UNTOUCHED = 12345;
+
+struct read_case {
+  std::string input;
+  bool stored;
+  std::int32_t value;  // what the destination holds afterwards
+  std::string unread;
+};
+
+const std::vector<read_case> READ_CASES = {
+    // plain numbers and where they stop
+    {"5", true, 5, ""},
+    {"42 7", true, 42, " 7"},
+    {"5x", true, 5, "x"},
+    {"-17,", true, -17, ","},
+    {"+8", true, 8, ""},
+    {"0", true, 0, ""},
+    {"-0", true, 0, ""},
+    {"007", true, 7, ""},
+    {"12-3", true, 12, "-3"},
+    {"3.5", true, 3, ".5"},
+    // white space of every kind before the number
+    {" \t\n\v\f\r9 ", true, 9, " "},
+    {"\r\n-4\r\n", true, -4, "\r\n"},
+    // no integer: nothing stored, the text stays
+    {"", false, UNTOUCHED, ""},
+    {"   \n ", false, UNTOUCHED, ""},
+    {"x1", false, UNTOUCHED, "x1"},
+    {"-", false, UNTOUCHED, "-"},
+    {"+", false, UNTOUCHED, "+"},
+    {"- 5", false, UNTOUCHED, "- 5"},
+    {"--5", false, UNTOUCHED, "--5"},
+    {"+-5", false, UNTOUCHED, "+-5"},
+    {"  -x", false, UNTOUCHED, "-x"},
+    {std::string("\0"
+                 "5",
+                 2),
+     false, UNTOUCHED,
+     std::string("\0"
+                 "5",
+                 2)},
+    {"\xC2\xA0"
+     "5",
+     false, UNTOUCHED,
+     "\xC2\xA0"
+     "5"},
+    // the 32-bit range and beyond: saturation, whatever the number of digits
+    {"2147483647", true, MAX, ""},
+    {"-2147483648", true, MIN, ""},
+    {"2147483648", true, MAX, ""},
+    {"-2147483649", true, MIN, ""},
+    {"+2147483648", true, MAX, ""},
+    {"9999999999", true, MAX, ""},
+    {"99999999999999999999999999 1", true, MAX, " 1"},
+    {"-99999999999999999999999999x", true, MIN, "x"},
+    {"00000000000000000000002147483647", true, MAX, ""},
+    {"-00000000000000000000002147483648", true, MIN, ""},
+    {"00000000000000000000000000000000", true, 0, ""},
+    {"10000000000", true, MAX, ""},
+};
+
+class ReadIntTest : public ::testing::TestWithParam<std::size_t> {};
+
+// Each row is read with the source handing out its bytes in chunks of the parameter's size, so
+// that numbers, signs and white space fall across buffer refills.
+TEST_P(ReadIntTest, FollowsTheReadingRule) {
+  for (const read_case& row : READ_CASES) {
+    testing::memory_console console(row.input, GetParam());
+    std::int32_t destination = UNTOUCHED;
+    EXPECT_EQ(console.input().read_int(destination), row.stored) << "input [" << row.input << "]";
+    EXPECT_EQ(destination, row.value) << "input [" << row.input << "]";
+    EXPECT_EQ(console.unread(), row.unread) << "input [" << row.input << "]";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Chunks, ReadIntTest, ::testing::Values(1, 2, 3, 7, 1 << 20));
+
+TEST(ReadInt, EveryReadAfterJunkFailsOnTheSameText) {
+  testing::memory_console console("4 x 5");
+  std::int32_t value = 0;
+  ASSERT_TRUE(console.input().read_int(value));
+  EXPECT_EQ(value, 4);
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    EXPECT_FALSE(console.input().read_int(value));
+    EXPECT_EQ(value, 4);
+    EXPECT_EQ(console.unread(), "x 5");
+  }
+}
+
+TEST(ReadInt, NumberLongerThanTheBufferSaturates) {
+  const std::string digits(3 * console_input::BUFFER_SIZE + 5, '7');
+  testing::memory_console console(digits + " -3");
+  std::int32_t value = 0;
+  ASSERT_TRUE(console.input().read_int(value));
+  EXPECT_EQ(value, MAX);
+  ASSERT_TRUE(console.input().read_int(value));
+  EXPECT_EQ(value, -3);
+}
+
+// A user at a terminal gets the result of each read as soon as the line holding the number is in:
+// the source is never asked for more once a byte after the number has arrived.
+TEST(ReadInt, AsksTheSourceOnlyWhenTheBufferCannotDecide) {
+  const std::vector<std::string> lines = {"3 5", "\n", "1 4\n"};
+  std::size_t calls = 0;
+  console_input input([&](std::span<char> buffer) -> std::size_t {
+    if (calls == lines.size()) {
+      ADD_FAILURE() << "read past the input the reads needed";
+      return 0;
+    }
+    const std::string& line = lines[calls++];
+    line.copy(buffer.data(), line.size());
+    return line.size();
+  });
+  std::vector<std::int32_t> values(4);
+  for (std::int32_t& value : values) ASSERT_TRUE(input.read_int(value));
+  EXPECT_EQ(values, (std::vector<std::int32_t>{3, 5, 1, 4}));
+  EXPECT_EQ(calls, lines.size());
+}
+
+}  // namespace
+}  // namespace intsort

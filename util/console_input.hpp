@@ -1,0 +1,74 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string_view>
+
+namespace intsort {
+
+// Where a console_input gets its bytes: fills the front of the buffer it is given and returns how
+// many bytes it stored, 0 once the input has ended. It may store fewer bytes than fit, and should
+// return as soon as any are available rather than wait for the buffer to fill.
+using byte_source = std::function<std::size_t(std::span<char> buffer)>;
+
+// The source behind the process's standard input: unbuffered block reads of descriptor 0. A read
+// error counts as the end of the input.
+[[nodiscard]] byte_source standard_input_source();
+
+// Buffered formatted input that reads integers as "%d" does, with the rule stated at read_int. The
+// buffer is fixed in size; nothing is allocated after construction.
+class console_input {
+ public:
+  static constexpr std::size_t BUFFER_SIZE = 64 * 1024;
+
+  explicit console_input(byte_source source);
+  console_input(const console_input&) = delete;
+  console_input& operator=(const console_input&) = delete;
+
+  // Reads one integer. White space (blank, tab, line feed, vertical tab, form feed, carriage
+  // return) is skipped; then an optional '+' or '-' and at least one decimal digit make the
+  // integer, and every digit that follows is consumed. A value beyond the 32-bit range saturates
+  // to INT32_MIN or INT32_MAX. On success the value is stored in `destination` and true comes
+  // back. Otherwise (end of input, a lone sign, any other text) `destination` is not touched,
+  // the offending text stays unread, so every later read fails on it too, and false comes back.
+  // Asks the source for more bytes only when the bytes buffered cannot decide the read.
+  [[nodiscard]] bool read_int(std::int32_t& destination);
+
+  // The bytes taken from the source but not yet consumed.
+  [[nodiscard]] std::string_view buffered() const;
+
+ private:
+  // Makes at least `wanted` (1 or 2) bytes available unless the input ends first; returns
+  // whether it could.
+  bool make_available(std::size_t wanted);
+  // The number of bytes available to consume.
+  [[nodiscard]] std::size_t available() const { return end_ - begin_; }
+
+  byte_source source_;
+  std::array<char, BUFFER_SIZE> buffer_{};
+  std::size_t begin_ = 0;
+  std::size_t end_ = 0;
+  bool ended_ = false;
+};
+
+// The console input behind the process's formatted reads: standard input unless a redirection
+// is in force.
+[[nodiscard]] console_input& standard_input();
+
+// Makes `input` the one standard_input() returns while this object lives, so that routines
+// reading the console can be driven from memory; the previous one comes back afterwards.
+class scoped_standard_input {
+ public:
+  explicit scoped_standard_input(console_input& input);
+  ~scoped_standard_input();
+  scoped_standard_input(const scoped_standard_input&) = delete;
+  scoped_standard_input& operator=(const scoped_standard_input&) = delete;
+
+ private:
+  console_input* previous_;
+};
+
+}  // namespace intsort

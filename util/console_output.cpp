@@ -1,0 +1,69 @@
+#include "util/console_output.hpp"
+
+#include <charconv>  // std::to_chars
+#include <cstdlib>   // std::_Exit
+#include <utility>
+
+#include "util/descriptor_io.hpp"
+#include "util/diagnostics.hpp"
+
+namespace intsort {
+namespace {
+
+// "-2147483648" and the blank.
+constexpr std::size_t MAX_INT_TEXT = 12;
+
+console_output* redirected_output = nullptr;
+
+// Standard output with the runtime's exit-time duty: a static object's destructor runs on a
+// return from main and on std::exit, after the program's own work is done.
+struct process_output {
+  console_output output{standard_output_sink()};
+
+  process_output() = default;
+  process_output(const process_output&) = delete;
+  process_output& operator=(const process_output&) = delete;
+  ~process_output() {
+    if (const int error = output.flush(); error != 0) {
+      report_output_failure(error);
+      // A failed write must not end as success; the exit status is already on its way, so
+      // leave with 1 at once.
+      std::_Exit(1);
+    }
+  }
+};
+
+}  // namespace
+
+byte_sink standard_output_sink() {
+  return [](std::span<const char> bytes) { return detail::write_descriptor(1, bytes); };
+}
+
+console_output::console_output(byte_sink sink) : sink_(std::move(sink)) {}
+
+void console_output::write_int(std::int32_t value) {
+  if (buffer_.size() - size_ < MAX_INT_TEXT) flush();
+  char* const first = buffer_.data() + size_;
+  char* const last = std::to_chars(first, first + MAX_INT_TEXT, value).ptr;
+  *last = ' ';
+  size_ += static_cast<std::size_t>(last + 1 - first);
+}
+
+int console_output::flush() {
+  if (error_ == 0 && size_ > 0) error_ = sink_(std::span<const char>(buffer_.data(), size_));
+  size_ = 0;
+  return error_;
+}
+
+console_output& standard_output() {
+  if (redirected_output != nullptr) return *redirected_output;
+  static process_output process;
+  return process.output;
+}
+
+scoped_standard_output::scoped_standard_output(console_output& output)
+    : previous_(std::exchange(redirected_output, &output)) {}
+
+scoped_standard_output::~scoped_standard_output() { redirected_output = previous_; }
+
+}  // namespace intsort

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <span>
+
+namespace intsort {
+
+// Where a console_output sends its bytes: writes all of them and returns 0, or an errno value
+// when that fails.
+using byte_sink = std::function<int(std::span<const char> bytes)>;
+
+// The sink behind the process's standard output: unbuffered writes of descriptor 1.
+[[nodiscard]] byte_sink standard_output_sink();
+
+// Buffered formatted output that writes integers as "%d " does. Bytes reach the sink only when
+// the buffer fills and when flush() is called; after the first failed write the stream keeps the
+// error and drops all further output. Nothing is allocated after construction.
+class console_output {
+ public:
+  static constexpr std::size_t BUFFER_SIZE = 64 * 1024;
+
+  explicit console_output(byte_sink sink);
+  console_output(const console_output&) = delete;
+  console_output& operator=(const console_output&) = delete;
+
+  // Appends the value in decimal, with a leading '-' when negative, and one blank.
+  void write_int(std::int32_t value);
+
+  // Hands everything buffered to the sink. Returns 0, or the errno value of the first write of
+  // this stream that failed.
+  int flush();
+
+ private:
+  byte_sink sink_;
+  std::array<char, BUFFER_SIZE> buffer_{};
+  std::size_t size_ = 0;
+  int error_ = 0;
+};
+
+// The console output behind the process's formatted writes: standard output unless a redirection
+// is in force. Standard output is flushed when the process ends normally (a return from main or
+// std::exit); if any write of it failed, a message goes to standard error and the exit status
+// becomes 1.
+[[nodiscard]] console_output& standard_output();
+
+// Makes `output` the one standard_output() returns while this object lives, so that routines
+// writing the console can be checked in memory; the previous one comes back afterwards.
+class scoped_standard_output {
+ public:
+  explicit scoped_standard_output(console_output& output);
+  ~scoped_standard_output();
+  scoped_standard_output(const scoped_standard_output&) = delete;
+  scoped_standard_output& operator=(const scoped_standard_output&) = delete;
+
+ private:
+  console_output* previous_;
+};
+
+}  // namespace intsort

@@ -1,0 +1,61 @@
+#include "util/descriptor_io.hpp"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstddef>
+#include <span>
+
+#ifdef _WIN32
+#include <io.h>  // _read, _write
+#else
+#include <unistd.h>  // read, write
+#endif
+
+namespace intsort::detail {
+namespace {
+
+// The largest transfer asked of the platform at once; the Windows calls take an unsigned count.
+constexpr std::size_t MAX_TRANSFER = 1 << 30;
+
+long transfer_in(int descriptor, char* data, std::size_t size) {
+#ifdef _WIN32
+  return _read(descriptor, data, static_cast<unsigned>(size));
+#else
+  return static_cast<long>(::read(descriptor, data, size));
+#endif
+}
+
+long transfer_out(int descriptor, const char* data, std::size_t size) {
+#ifdef _WIN32
+  return _write(descriptor, data, static_cast<unsigned>(size));
+#else
+  return static_cast<long>(::write(descriptor, data, size));
+#endif
+}
+
+}  // namespace
+
+std::size_t read_descriptor(int descriptor, std::span<char> buffer) {
+  const std::size_t size = std::min(buffer.size(), MAX_TRANSFER);
+  for (;;) {
+    const long count = transfer_in(descriptor, buffer.data(), size);
+    if (count >= 0) return static_cast<std::size_t>(count);
+    if (errno != EINTR) return 0;
+  }
+}
+
+int write_descriptor(int descriptor, std::span<const char> bytes) {
+  while (!bytes.empty()) {
+    const long count = transfer_out(descriptor, bytes.data(), std::min(bytes.size(), MAX_TRANSFER));
+    if (count < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    // A write that makes no progress would otherwise loop for ever.
+    if (count == 0) return EIO;
+    bytes = bytes.subspan(static_cast<std::size_t>(count));
+  }
+  return 0;
+}
+
+}  // namespace intsort::detail

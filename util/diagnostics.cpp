@@ -1,0 +1,16 @@
+#include "util/diagnostics.hpp"
+
+#include <cstdio>
+#include <cstring>  // std::strerror
+
+namespace intsort {
+
+void report_unstorable_count(std::int32_t count) {
+  std::fprintf(stderr, "intsort: cannot store %ld values\n", static_cast<long>(count));
+}
+
+void report_output_failure(int error) {
+  std::fprintf(stderr, "intsort: cannot write standard output: %s\n", std::strerror(error));
+}
+
+}  // namespace intsort

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <cstdint>
+
+// The program's messages on standard error: one line each, for the faults that end a run with
+// status 1.
+namespace intsort {
+
+// A count whose values cannot be stored: too many for a block whose byte size fits in 32 bits,
+// or more than the heap could supply.
+void report_unstorable_count(std::int32_t count);
+
+// Standard output could not be written; `error` is the errno value of the failed write.
+void report_output_failure(int error);
+
+}  // namespace intsort
