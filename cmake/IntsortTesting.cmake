@@ -1,5 +1,9 @@
 include(GoogleTest)
 
+# Heap blocks that live until the process ends, by design, are named to the leak checker.
+set(intsort_test_environment
+  "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/leak_suppressions.txt:print_suppressions=0")
+
 # Registers a GoogleTest program built from tests/<name>.cpp (and any further SOURCES), linked
 # with the library, so that every test binary is built and discovered the same way.
 function(intsort_add_test name)
@@ -8,7 +12,8 @@ function(intsort_add_test name)
   target_link_libraries(${name} PRIVATE intsort::core GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   intsort_set_warnings(${name})
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "${intsort_test_environment}")
 endfunction()
 
 # Registers one whole run of the program: its standard input (printf %b notation, so "\n", "\r",
@@ -30,7 +35,5 @@ function(intsort_add_run_test name)
       "-DOUTPUT_FILE=${arg_OUTPUT_FILE}"
       "-DARGS=${arg_ARGS}"
       -P ${PROJECT_SOURCE_DIR}/tests/run_program.cmake)
-  # The program's heap blocks live until it ends, by design; the leak checker is told which.
-  set_tests_properties(run.${name} PROPERTIES ENVIRONMENT
-    "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/leak_suppressions.txt:print_suppressions=0")
+  set_tests_properties(run.${name} PROPERTIES ENVIRONMENT "${intsort_test_environment}")
 endfunction()

@@ -1,31 +1,26 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdint>
+#include <functional>
+#include <limits>
 #include <vector>
 
 #include "sequences/int_array.hpp"
-#include "tests/support/orderings.hpp"
+#include "tests/support/sort_check.hpp"
 
 namespace intsort {
 namespace {
 
-void expect_sorts(const testing::ordering_case& row) {
-  std::vector<std::int32_t> values = row.values;
-  int_array array{values.data(), static_cast<std::int32_t>(values.size())};
-  EXPECT_EQ(exchange_sort(array), array.count) << row.name;
-  EXPECT_EQ(array.data, values.data()) << row.name;
-  std::vector<std::int32_t> expected = row.values;
-  std::ranges::sort(expected);
-  EXPECT_EQ(values, expected) << row.name;
-}
-
-TEST(ExchangeSort, SortsEveryOrderingAscending) {
-  for (const testing::ordering_case& row : testing::ordering_cases()) expect_sorts(row);
-}
-
-TEST(ExchangeSort, SortsRandomArraysAscending) {
-  for (const testing::ordering_case& row : testing::random_cases(64, 20261221)) expect_sorts(row);
+TEST(ExchangeSort, SortsAscendingInPlaceAndGivesBackTheCount) {
+  testing::expect_sorts_every_case_like_std(
+      [](std::int32_t* values, std::int32_t count) {
+        int_array array{values, count};
+        const std::int32_t result = exchange_sort(array);
+        EXPECT_EQ(array.data, values);
+        EXPECT_EQ(array.count, count);
+        return result;
+      },
+      std::ranges::less{}, [](std::int32_t*, std::int32_t count) { return count; });
 }
 
 TEST(ExchangeSort, TouchesOnlyTheFirstCountValues) {
@@ -36,7 +31,7 @@ TEST(ExchangeSort, TouchesOnlyTheFirstCountValues) {
 }
 
 TEST(ExchangeSort, CountOfZeroOrLessTouchesNothing) {
-  for (const std::int32_t count : {0, -5, INT32_MIN}) {
+  for (const std::int32_t count : {0, -5, std::numeric_limits<std::int32_t>::min()}) {
     // A null block shows that no element is accessed.
     int_array array{nullptr, count};
     EXPECT_EQ(exchange_sort(array), count);
