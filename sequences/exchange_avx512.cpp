@@ -1,0 +1,55 @@
+#include <cstdint>
+
+#include "sequences/exchange_paths.hpp"
+
+#if INTSORT_X86
+// Compiled for AVX-512F whatever the build's baseline: the dispatcher calls it only on
+// processors that have it. The wave is included after the choice so that it is compiled for it
+// too.
+#pragma GCC target("avx512f")
+// GCC 12 takes the unused pass-through operand of the unmasked forms for an uninitialised value.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#include <immintrin.h>
+
+#include "sequences/exchange_wave.hpp"
+
+namespace intsort::detail {
+namespace {
+
+struct avx512_lanes {
+  using vector = __m512i;
+  static constexpr std::size_t WIDTH = 16;
+
+  static vector load(const std::int32_t* from) { return _mm512_loadu_si512(from); }
+  static void store(std::int32_t* to, vector lanes) { _mm512_storeu_si512(to, lanes); }
+  static vector broadcast(std::int32_t value) { return _mm512_set1_epi32(value); }
+  static vector load_first(const std::int32_t* from) {
+    return _mm512_castsi128_si512(_mm_cvtsi32_si128(*from));
+  }
+  static std::int32_t first(vector lanes) {
+    return _mm_cvtsi128_si32(_mm512_castsi512_si128(lanes));
+  }
+  static void order(vector& low, vector& high) {
+    // The maximum first, into a fresh register: the minimum can then overwrite `low` in place,
+    // and the compiler needs no copies.
+    const vector greatest = _mm512_max_epi32(low, high);
+    low = _mm512_min_epi32(low, high);
+    high = greatest;
+  }
+  static vector shift_in(vector from, vector into) { return _mm512_alignr_epi32(from, into, 1); }
+};
+
+}  // namespace
+
+void exchange_passes_avx512(std::int32_t* values, std::int32_t count, std::int32_t first,
+                            std::int32_t last) {
+  // 32-bit code has 8 vector registers, 64-bit code 32.
+#if defined(__x86_64__)
+  exchange_wave<avx512_lanes, 4, 6>::run(values, count, first, last);
+#else
+  exchange_wave<avx512_lanes, 1, 5>::run(values, count, first, last);
+#endif
+}
+
+}  // namespace intsort::detail
+#endif

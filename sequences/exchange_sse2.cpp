@@ -1,0 +1,53 @@
+#include <cstdint>
+
+#include "sequences/exchange_paths.hpp"
+
+#if INTSORT_X86
+// Compiled for SSE2 whatever the build's baseline: the dispatcher calls it only on processors
+// that have it. The wave is included after the choice so that it is compiled for it too.
+#pragma GCC target("sse2")
+#include <emmintrin.h>
+
+#include "sequences/exchange_wave.hpp"
+
+namespace intsort::detail {
+namespace {
+
+// SSE2 has no 32-bit minimum or maximum: one comparison picks the lanes to exchange.
+struct sse2_lanes {
+  using vector = __m128i;
+  static constexpr std::size_t WIDTH = 4;
+
+  static vector load(const std::int32_t* from) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+  }
+  static void store(std::int32_t* to, vector lanes) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), lanes);
+  }
+  static vector broadcast(std::int32_t value) { return _mm_set1_epi32(value); }
+  static vector load_first(const std::int32_t* from) { return _mm_cvtsi32_si128(*from); }
+  static std::int32_t first(vector lanes) { return _mm_cvtsi128_si32(lanes); }
+  static void order(vector& low, vector& high) {
+    const vector swapped = _mm_and_si128(_mm_cmpgt_epi32(low, high), _mm_xor_si128(low, high));
+    low = _mm_xor_si128(low, swapped);
+    high = _mm_xor_si128(high, swapped);
+  }
+  static vector shift_in(vector from, vector into) {
+    return _mm_or_si128(_mm_srli_si128(into, 4), _mm_slli_si128(from, 12));
+  }
+};
+
+}  // namespace
+
+void exchange_passes_sse2(std::int32_t* values, std::int32_t count, std::int32_t first,
+                          std::int32_t last) {
+  // 32-bit code has 8 vector registers, 64-bit code 16.
+#if defined(__x86_64__)
+  exchange_wave<sse2_lanes, 3, 3>::run(values, count, first, last);
+#else
+  exchange_wave<sse2_lanes, 1, 4>::run(values, count, first, last);
+#endif
+}
+
+}  // namespace intsort::detail
+#endif

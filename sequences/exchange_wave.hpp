@@ -1,0 +1,123 @@
+#pragma once
+
+// Internal to the exchange sort: the wave of passes that every instruction-set path runs. Each
+// path's source includes this after choosing its instruction set, and instantiates it with lane
+// operations of its own; nothing here calls a function compiled for another instruction set.
+#include <cstddef>
+#include <cstdint>
+
+namespace intsort::detail {
+
+// Pass i of the exchange sort carries a running minimum from element i across every later
+// element j: element j keeps the larger of the two and the smaller goes on. So a pass needs no
+// branch, and pass i + 1 can work on element j as soon as pass i has left it. A wave runs up to
+// STAGES consecutive passes in one sweep: every element flows through a chain of stages, one
+// running minimum per pass, in pass order. Each comparison is one the plain loop makes, between
+// the same two values, after the same comparisons it depends on.
+//
+// The stages sit in vector lanes: `Groups` chains of Lanes::WIDTH lanes, and `Depth` vectors of
+// minima, so that each lane holds `Depth` consecutive stages. A step orders the moving values
+// against every vector of minima, then moves each value one lane on, so one instruction serves
+// WIDTH passes. A value enters at the top lane of group 0, falls one lane a step, continues at the
+// top lane of the next group, and leaves from the bottom lane of the last group.
+//
+// Lanes provides: `vector`, `WIDTH`, `load` and `store` of WIDTH values, `broadcast`,
+// `load_first` (a vector whose lane 0 is the value pointed at; other lanes unspecified),
+// `first` (lane 0), `order(low, high)` (lane-wise minimum into low, maximum into high) and
+// `shift_in(from, into)` (into's lanes move one down and the top lane takes from's lane 0).
+template <class Lanes, std::size_t Groups, std::size_t Depth>
+class exchange_wave {
+ public:
+  static constexpr std::size_t WIDTH = Lanes::WIDTH;
+  static constexpr std::int32_t STAGES = Groups * WIDTH * Depth;
+
+  // Runs passes [first, last) over values[0, count). Requires 0 <= first; passes from count - 1
+  // on have nothing to compare, so `last` is cut to count. Allocates nothing.
+  static void run(std::int32_t* values, std::int32_t count, std::int32_t first, std::int32_t last) {
+    if (last > count) last = count;
+    while (first < last) {
+      const std::int32_t passes = last - first < STAGES ? last - first : STAGES;
+      sweep(values + first, count - first, passes);
+      first += passes;
+    }
+  }
+
+ private:
+  using vector = typename Lanes::vector;
+
+  // Steps from a value's entry to its exit: one lane a step through every lane of every group.
+  static constexpr std::ptrdiff_t DELAY = Groups * WIDTH - 1;
+  // An empty stage holds the greatest value: the first value to arrive becomes its minimum, and
+  // what goes on is the greatest value, which no later stage changes. A stage past the last pass
+  // holds the least value, so every value goes through it unchanged.
+  static constexpr std::int32_t EMPTY = INT32_MAX;
+  static constexpr std::int32_t IDLE = INT32_MIN;
+
+  // Stage s runs pass s of the sweep; lane `lane` of minima[group][level] holds this stage.
+  static constexpr std::int32_t stage(std::size_t group, std::size_t lane, std::size_t level) {
+    return static_cast<std::int32_t>((group * WIDTH + (WIDTH - 1 - lane)) * Depth + level);
+  }
+
+  // Runs passes [0, passes) over values[0, count), 0 < passes <= min(count, STAGES).
+  static void sweep(std::int32_t* values, std::int32_t count, std::int32_t passes) {
+    vector minima[Groups][Depth];
+    vector moving[Groups];
+    for (std::size_t group = 0; group < Groups; ++group) {
+      for (std::size_t level = 0; level < Depth; ++level) {
+        std::int32_t lanes[WIDTH];
+        for (std::size_t lane = 0; lane < WIDTH; ++lane) {
+          lanes[lane] = stage(group, lane, level) < passes ? EMPTY : IDLE;
+        }
+        minima[group][level] = Lanes::load(lanes);
+      }
+      // The first values out of the chain are these fillers; they pass every stage unchanged.
+      moving[group] = Lanes::broadcast(EMPTY);
+    }
+
+    // Value j enters at step j and leaves at step j + DELAY, after all later values have been
+    // read, so it can be stored back in place. Value j < passes leaves as an empty stage's filler;
+    // its place receives stage j's minimum at the end.
+    std::ptrdiff_t step = 0;
+    for (; step < count; ++step) {
+      const std::int32_t leaving = advance(minima, moving, Lanes::load_first(values + step));
+      if (step >= DELAY) values[step - DELAY] = leaving;
+    }
+    const vector filler = Lanes::broadcast(EMPTY);
+    for (; step < count + DELAY; ++step) {
+      const std::int32_t leaving = advance(minima, moving, filler);
+      if (step >= DELAY) values[step - DELAY] = leaving;
+    }
+
+    for (std::size_t group = 0; group < Groups; ++group) {
+      for (std::size_t level = 0; level < Depth; ++level) {
+        std::int32_t lanes[WIDTH];
+        Lanes::store(lanes, minima[group][level]);
+        for (std::size_t lane = 0; lane < WIDTH; ++lane) {
+          const std::int32_t s = stage(group, lane, level);
+          if (s < passes) values[s] = lanes[lane];
+        }
+      }
+    }
+  }
+
+  // One step: each group takes the value leaving the group before it (group 0 the entering
+  // value), every moving value meets its lane's minima in stage order, and the value at the
+  // bottom lane of the last group leaves.
+  static std::int32_t advance(vector (&minima)[Groups][Depth], vector (&moving)[Groups],
+                              vector entering) {
+#pragma GCC unroll 16
+    for (std::size_t group = Groups - 1; group > 0; --group) {
+      moving[group] = Lanes::shift_in(moving[group - 1], moving[group]);
+    }
+    moving[0] = Lanes::shift_in(entering, moving[0]);
+#pragma GCC unroll 32
+    for (std::size_t level = 0; level < Depth; ++level) {
+#pragma GCC unroll 16
+      for (std::size_t group = 0; group < Groups; ++group)
+        Lanes::order(minima[group][level], moving[group]);
+    }
+    return Lanes::first(moving[Groups - 1]);
+  }
+};
+
+}  // namespace intsort::detail
