@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>  // std::from_chars
 #include <cstring>
 #include <limits>
 #include <utility>
 
+#include "util/decimal_text.hpp"
 #include "util/descriptor_io.hpp"
 
 namespace intsort {
@@ -15,40 +15,32 @@ namespace {
 bool is_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-// Gathers the significant digits of one number, which may arrive in several runs when it spans
-// buffer refills. Only ten digits can matter to a 32-bit value; a longer number saturates, so
-// any number of digits is taken in fixed space.
-class digit_collector {
+// The value of a number's digits, as far as a 32-bit value can tell: anything beyond 2^31 saturates
+// whatever the sign, so the magnitude is held no higher than 2^31 + 1.
+constexpr std::uint64_t MAGNITUDE_CAP = (std::uint64_t{1} << 31) + 1;
+
+std::int32_t saturated(std::uint64_t magnitude, bool negative) {
+  const std::uint64_t limit = std::uint64_t{std::numeric_limits<std::int32_t>::max()} + negative;
+  const auto bits = static_cast<std::uint32_t>(std::min(magnitude, limit));
+  // Wraps modulo 2^32: 2^31 negated is the least value.
+  return static_cast<std::int32_t>(negative ? 0u - bits : bits);
+}
+
+// Gathers the magnitude of one number, which may arrive in several runs when it spans buffer
+// refills. It stops growing at MAGNITUDE_CAP, so any number of digits is taken in fixed space.
+class magnitude_collector {
  public:
-  void add(std::string_view run) {
-    if (size_ == 0) run.remove_prefix(std::min(run.find_first_not_of('0'), run.size()));
-    const std::size_t room = MAX_DIGITS - size_;
-    if (run.size() > room) {
-      too_long_ = true;
-      run = run.substr(0, room);
+  void add(std::string_view digits) {
+    for (const char digit : digits) {
+      magnitude_ =
+          std::min(magnitude_ * 10 + static_cast<std::uint64_t>(digit - '0'), MAGNITUDE_CAP);
     }
-    std::copy(run.begin(), run.end(), text_.begin() + 1 + size_);
-    size_ += run.size();
   }
 
-  [[nodiscard]] std::int32_t value(bool negative) {
-    using limits = std::numeric_limits<std::int32_t>;
-    if (size_ == 0) return 0;
-    text_[0] = '-';
-    const char* first = text_.data() + (negative ? 0 : 1);
-    std::int32_t result = 0;
-    const auto [end, error] = std::from_chars(first, text_.data() + 1 + size_, result);
-    if (too_long_ || error == std::errc::result_out_of_range) {
-      return negative ? limits::min() : limits::max();
-    }
-    return result;
-  }
+  [[nodiscard]] std::int32_t value(bool negative) const { return saturated(magnitude_, negative); }
 
  private:
-  static constexpr std::size_t MAX_DIGITS = 10;
-  std::array<char, 1 + MAX_DIGITS> text_{};  // a sign slot, then the digits
-  std::size_t size_ = 0;
-  bool too_long_ = false;
+  std::uint64_t magnitude_ = 0;
 };
 
 console_input* redirected_input = nullptr;
@@ -62,21 +54,34 @@ byte_source standard_input_source() {
 console_input::console_input(byte_source source) : source_(std::move(source)) {}
 
 bool console_input::read_int(std::int32_t& destination) {
+  // White space first, asking the source for more only when all that is buffered is space.
   for (;;) {
+    while (begin_ < end_ && is_space(buffer_[begin_])) ++begin_;
+    if (begin_ < end_) break;
     if (!make_available(1)) return false;
-    const std::size_t skipped = static_cast<std::size_t>(
-        std::find_if_not(buffer_.begin() + begin_, buffer_.begin() + end_, is_space) -
-        (buffer_.begin() + begin_));
-    begin_ += skipped;
-    if (available() > 0) break;
   }
   const char lead = buffer_[begin_];
   const bool negative = lead == '-';
   const std::size_t sign = (negative || lead == '+') ? 1 : 0;
+
+  // The usual case: the whole number and the byte after it are buffered, and the number has fewer
+  // digits than a run can measure. The buffer's padding keeps the run's reads inside it.
+  const detail::digit_run run = detail::read_digit_run(buffer_.data() + begin_ + sign);
+  if (run.length > 0 && run.length < detail::digit_run::MAX_RUN &&
+      begin_ + sign + run.length < end_) {
+    begin_ += sign + run.length;
+    destination = saturated(run.value, negative);
+    return true;
+  }
+
+  return read_int_in_runs(destination, negative, sign);
+}
+
+bool console_input::read_int_in_runs(std::int32_t& destination, bool negative, std::size_t sign) {
   if (!make_available(sign + 1) || !is_digit(buffer_[begin_ + sign])) return false;
   begin_ += sign;
 
-  digit_collector digits;
+  magnitude_collector digits;
   for (;;) {
     const auto first = buffer_.begin() + begin_;
     const auto last = buffer_.begin() + end_;
@@ -100,7 +105,7 @@ bool console_input::make_available(std::size_t wanted) {
   end_ = available();
   begin_ = 0;
   while (available() < wanted) {
-    const std::size_t count = source_(std::span<char>(buffer_).subspan(end_));
+    const std::size_t count = source_(std::span<char>(buffer_.data() + end_, BUFFER_SIZE - end_));
     if (count == 0) {
       ended_ = true;
       return false;

@@ -41,14 +41,23 @@ class console_input {
   [[nodiscard]] std::string_view buffered() const;
 
  private:
+  // The rest of read_int once the sign (`sign` bytes of it) is found, for a number that may span
+  // refills of the buffer or have any number of digits. Kept out of read_int's usual path, which
+  // then needs fewer registers.
+  [[gnu::noinline]] bool read_int_in_runs(std::int32_t& destination, bool negative,
+                                          std::size_t sign);
   // Makes at least `wanted` (1 or 2) bytes available unless the input ends first; returns
   // whether it could.
   bool make_available(std::size_t wanted);
   // The number of bytes available to consume.
   [[nodiscard]] std::size_t available() const { return end_ - begin_; }
 
+  // The sixteen bytes past BUFFER_SIZE are never filled: they let a number at the very end be
+  // measured sixteen bytes at a time.
+  static constexpr std::size_t PADDING = 16;
+
   byte_source source_;
-  std::array<char, BUFFER_SIZE> buffer_{};
+  std::array<char, BUFFER_SIZE + PADDING> buffer_{};
   std::size_t begin_ = 0;
   std::size_t end_ = 0;
   bool ended_ = false;

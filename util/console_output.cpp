@@ -1,16 +1,16 @@
 #include "util/console_output.hpp"
 
-#include <charconv>  // std::to_chars
-#include <cstdlib>   // std::_Exit
+#include <cstdlib>  // std::_Exit
 #include <utility>
 
+#include "util/decimal_text.hpp"
 #include "util/descriptor_io.hpp"
 #include "util/diagnostics.hpp"
 
 namespace intsort {
 namespace {
 
-// "-2147483648" and the blank.
+// "-2147483648" and the blank; write_digits may store up to 10 bytes after the sign.
 constexpr std::size_t MAX_INT_TEXT = 12;
 
 console_output* redirected_output = nullptr;
@@ -44,7 +44,12 @@ console_output::console_output(byte_sink sink) : sink_(std::move(sink)) {}
 void console_output::write_int(std::int32_t value) {
   if (buffer_.size() - size_ < MAX_INT_TEXT) flush();
   char* const first = buffer_.data() + size_;
-  char* const last = std::to_chars(first, first + MAX_INT_TEXT, value).ptr;
+  // The sign is stored whatever the value and kept only for a negative one: no branch to
+  // mispredict on values of mixed signs.
+  *first = '-';
+  const bool negative = value < 0;
+  const auto bits = static_cast<std::uint32_t>(value);
+  char* const last = detail::write_digits(first + negative, negative ? 0u - bits : bits);
   *last = ' ';
   size_ += static_cast<std::size_t>(last + 1 - first);
 }
