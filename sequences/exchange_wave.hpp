@@ -76,16 +76,14 @@ class exchange_wave {
 
     // Value j enters at step j and leaves at step j + DELAY, after all later values have been
     // read, so it can be stored back in place. Value j < passes leaves as an empty stage's filler;
-    // its place receives stage j's minimum at the end.
-    std::ptrdiff_t step = 0;
-    for (; step < count; ++step) {
-      const std::int32_t leaving = advance(minima, moving, Lanes::load_first(values + step));
-      if (step >= DELAY) values[step - DELAY] = leaving;
-    }
-    const vector filler = Lanes::broadcast(EMPTY);
-    for (; step < count + DELAY; ++step) {
-      const std::int32_t leaving = advance(minima, moving, filler);
-      if (step >= DELAY) values[step - DELAY] = leaving;
+    // its place receives stage j's minimum at the end. Past the last value the fillers enter, and
+    // before the first value leaves, what leaves is discarded: one loop without branches.
+    const std::int32_t filler = EMPTY;
+    std::int32_t discarded;
+    for (std::ptrdiff_t step = 0; step < count + DELAY; ++step) {
+      const std::int32_t* const entering = step < count ? values + step : &filler;
+      std::int32_t* const leaving = step >= DELAY ? values + step - DELAY : &discarded;
+      *leaving = advance(minima, moving, Lanes::load_first(entering));
     }
 
     for (std::size_t group = 0; group < Groups; ++group) {

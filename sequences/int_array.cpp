@@ -1,5 +1,9 @@
 #include "sequences/int_array.hpp"
 
+#include <algorithm>
+#include <cstddef>
+#include <span>
+
 #include "util/console_input.hpp"
 #include "util/console_output.hpp"
 #include "util/int_block.hpp"
@@ -9,19 +13,18 @@ namespace intsort {
 bool read_int_array(int_array& array, std::int32_t count) {
   array.count = count;
   if (!allocate_int_block(count, array.data)) return false;
-  console_input& input = standard_input();
-  // One scratch value for the whole fill: a failed read repeats the value read last.
-  std::int32_t scratch = 0;
-  for (std::int32_t i = 0; i < count; ++i) {
-    (void)input.read_int(scratch);
-    array.data[i] = scratch;
-  }
+  if (count <= 0) return true;
+  const std::span<std::int32_t> values(array.data, static_cast<std::size_t>(count));
+  // Once a read fails, every later one fails on the same text, so each element from there on
+  // receives the value read last (0 before any), as a fill with one scratch value would leave.
+  const std::size_t read = standard_input().read_ints(values);
+  std::fill(values.begin() + static_cast<std::ptrdiff_t>(read), values.end(),
+            read > 0 ? values[read - 1] : 0);
   return true;
 }
 
 void print_int_array(const int_array& array, std::int32_t count) {
-  console_output& output = standard_output();
-  for (std::int32_t i = 0; i < count; ++i) output.write_int(array.data[i]);
+  if (count > 0) standard_output().write_ints({array.data, static_cast<std::size_t>(count)});
 }
 
 }  // namespace intsort

@@ -13,9 +13,10 @@ struct int_array {
 
 // Sets array.count to `count` (whatever its sign), gives the array a new block of 4 × count
 // bytes from std::malloc (zero bytes for a count of 0, no block and null data for a negative
-// one) and makes exactly `count` reads of "%d" from standard_input(), storing element i after
-// read i. A read that finds no integer stores the value read last by this fill, or 0 before
-// any. The earlier block is neither read nor released.
+// one) and fills it as `count` reads of "%d" from standard_input() would, element i from read i.
+// A read that finds no integer stores the value read last by this fill, or 0 before any; since
+// every read after it would fail on the same text, those reads are not made. The earlier block is
+// neither read nor released.
 // Returns false, with null data, having read nothing, when the block cannot be had: a count above
 // MAX_BLOCK_COUNT, or a failed allocation. Returns true otherwise.
 [[nodiscard]] bool read_int_array(int_array& array, std::int32_t count);

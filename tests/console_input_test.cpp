@@ -90,7 +90,47 @@ TEST_P(ReadIntTest, FollowsTheReadingRule) {
   }
 }
 
+// Several values at once: the reads stop at the first that fails and leave the rest untouched.
+TEST_P(ReadIntTest, ReadsSeveralUntilOneFails) {
+  struct row {
+    std::string input;
+    std::vector<std::int32_t> expected;  // the destination afterwards, four elements
+    std::size_t stored;
+    std::string unread;
+  };
+  const std::vector<row> rows = {
+      {"1 -2 +3 4", {1, -2, 3, 4}, 4, ""},
+      {"1 -2 +3 4 5", {1, -2, 3, 4}, 4, " 5"},
+      {"\r\n 2147483648\t-99999999999 0007\n-0 ", {MAX, MIN, 7, 0}, 4, " "},
+      {"9 8", {9, 8, UNTOUCHED, UNTOUCHED}, 2, ""},
+      {"9 x 8 7", {9, UNTOUCHED, UNTOUCHED, UNTOUCHED}, 1, "x 8 7"},
+      {"-", {UNTOUCHED, UNTOUCHED, UNTOUCHED, UNTOUCHED}, 0, "-"},
+      {"", {UNTOUCHED, UNTOUCHED, UNTOUCHED, UNTOUCHED}, 0, ""},
+  };
+  for (const row& r : rows) {
+    testing::memory_console console(r.input, GetParam());
+    std::vector<std::int32_t> destination(4, UNTOUCHED);
+    EXPECT_EQ(console.input().read_ints(destination), r.stored) << "input [" << r.input << "]";
+    EXPECT_EQ(destination, r.expected) << "input [" << r.input << "]";
+    EXPECT_EQ(console.unread(), r.unread) << "input [" << r.input << "]";
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Chunks, ReadIntTest, ::testing::Values(1, 2, 3, 7, 1 << 20));
+
+// Many values of every length, most of them read within the buffer and some across its refills.
+TEST(ReadInts, ReadsManyValuesAcrossRefills) {
+  std::string text;
+  std::vector<std::int32_t> expected;
+  for (std::int64_t value = MIN; value <= MAX; value += 1234567) {
+    text += std::to_string(value) + (value % 3 == 0 ? "\n" : " ");
+    expected.push_back(static_cast<std::int32_t>(value));
+  }
+  testing::memory_console console(text, 4093);
+  std::vector<std::int32_t> actual(expected.size());
+  EXPECT_EQ(console.input().read_ints(actual), expected.size());
+  EXPECT_EQ(actual, expected);
+}
 
 TEST(ReadInt, EveryReadAfterJunkFailsOnTheSameText) {
   testing::memory_console console("4 x 5");

@@ -61,6 +61,29 @@ TEST(ConsoleOutput, HoldsEverythingUntilTheBufferFillsOrAFlush) {
   EXPECT_EQ(recorder.writes.size(), 2U) << "an empty buffer is not written";
 }
 
+TEST(ConsoleOutput, WritesSeveralValuesAsOneAtATimeWould) {
+  std::vector<std::int32_t> values;
+  for (std::int64_t value = std::numeric_limits<std::int32_t>::min();
+       value <= std::numeric_limits<std::int32_t>::max(); value += 123457) {
+    values.push_back(static_cast<std::int32_t>(value));
+  }
+  recording_sink together;
+  recording_sink one_by_one;
+  console_output output_together(together.sink());
+  console_output output_one_by_one(one_by_one.sink());
+  output_together.write_ints(values);
+  for (const std::int32_t value : values) output_one_by_one.write_int(value);
+  EXPECT_EQ(output_together.flush(), 0);
+  EXPECT_EQ(output_one_by_one.flush(), 0);
+  EXPECT_GT(together.writes.size(), 1U) << "the values should fill the buffer more than once";
+  EXPECT_EQ(together.writes, one_by_one.writes);
+  std::string expected;
+  for (const std::int32_t value : values) expected += std::to_string(value) + " ";
+  std::string actual;
+  for (const std::string& write : together.writes) actual += write;
+  EXPECT_EQ(actual, expected);
+}
+
 TEST(ConsoleOutput, KeepsTheFirstErrorAndDropsLaterOutput) {
   recording_sink recorder;
   recorder.error = ENOSPC;

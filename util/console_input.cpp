@@ -53,31 +53,45 @@ byte_source standard_input_source() {
 
 console_input::console_input(byte_source source) : source_(std::move(source)) {}
 
-bool console_input::read_int(std::int32_t& destination) {
+std::size_t console_input::read_ints(std::span<std::int32_t> destination) {
+  // The position is kept in a local between reads: the compiler then keeps it in a register.
+  std::size_t begin = begin_;
+  std::size_t stored = 0;
+  while (stored < destination.size()) {
+    // The usual case: the white space, the number and the byte after it are all buffered, and
+    // the number has fewer digits than a run measures. The buffer's padding keeps the run's
+    // reads inside it.
+    while (begin < end_ && is_space(buffer_[begin])) ++begin;
+    if (begin < end_) {
+      const char lead = buffer_[begin];
+      const bool negative = lead == '-';
+      const std::size_t sign = (negative || lead == '+') ? 1 : 0;
+      const detail::digit_run run = detail::read_digit_run(buffer_.data() + begin + sign);
+      if (run.length > 0 && run.length < detail::digit_run::MAX_RUN &&
+          begin + sign + run.length < end_) {
+        destination[stored++] = saturated(run.value, negative);
+        begin += sign + run.length;
+        continue;
+      }
+    }
+    begin_ = begin;
+    if (!read_int_across_refills(destination[stored])) return stored;
+    ++stored;
+    begin = begin_;
+  }
+  begin_ = begin;
+  return stored;
+}
+
+bool console_input::read_int_across_refills(std::int32_t& destination) {
   // White space first, asking the source for more only when all that is buffered is space.
   for (;;) {
     while (begin_ < end_ && is_space(buffer_[begin_])) ++begin_;
     if (begin_ < end_) break;
     if (!make_available(1)) return false;
   }
-  const char lead = buffer_[begin_];
-  const bool negative = lead == '-';
-  const std::size_t sign = (negative || lead == '+') ? 1 : 0;
-
-  // The usual case: the whole number and the byte after it are buffered, and the number has fewer
-  // digits than a run can measure. The buffer's padding keeps the run's reads inside it.
-  const detail::digit_run run = detail::read_digit_run(buffer_.data() + begin_ + sign);
-  if (run.length > 0 && run.length < detail::digit_run::MAX_RUN &&
-      begin_ + sign + run.length < end_) {
-    begin_ += sign + run.length;
-    destination = saturated(run.value, negative);
-    return true;
-  }
-
-  return read_int_in_runs(destination, negative, sign);
-}
-
-bool console_input::read_int_in_runs(std::int32_t& destination, bool negative, std::size_t sign) {
+  const bool negative = buffer_[begin_] == '-';
+  const std::size_t sign = (negative || buffer_[begin_] == '+') ? 1 : 0;
   if (!make_available(sign + 1) || !is_digit(buffer_[begin_ + sign])) return false;
   begin_ += sign;
 

@@ -35,17 +35,23 @@ class console_input {
   // back. Otherwise (end of input, a lone sign, any other text) `destination` is not touched,
   // the offending text stays unread, so every later read fails on it too, and false comes back.
   // Asks the source for more bytes only when the bytes buffered cannot decide the read.
-  [[nodiscard]] bool read_int(std::int32_t& destination);
+  [[nodiscard]] bool read_int(std::int32_t& destination) {
+    return read_ints({&destination, 1}) == 1;
+  }
+
+  // Reads integers by the rule of read_int into destination[0], destination[1], ... until it is
+  // full or a read fails, and returns how many were stored; the rest are not touched. Since a
+  // failed read leaves its text, it would fail again: the reads that follow it need not be made.
+  [[nodiscard]] std::size_t read_ints(std::span<std::int32_t> destination);
 
   // The bytes taken from the source but not yet consumed.
   [[nodiscard]] std::string_view buffered() const;
 
  private:
-  // The rest of read_int once the sign (`sign` bytes of it) is found, for a number that may span
-  // refills of the buffer or have any number of digits. Kept out of read_int's usual path, which
-  // then needs fewer registers.
-  [[gnu::noinline]] bool read_int_in_runs(std::int32_t& destination, bool negative,
-                                          std::size_t sign);
+  // One read for the cases that read_ints's usual path leaves: the number or the space before
+  // it reaches past the bytes buffered, or it has more digits than a run measures. Kept out of
+  // the usual path, which then needs fewer registers.
+  [[gnu::noinline]] bool read_int_across_refills(std::int32_t& destination);
   // Makes at least `wanted` (1 or 2) bytes available unless the input ends first; returns
   // whether it could.
   bool make_available(std::size_t wanted);

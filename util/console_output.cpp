@@ -41,17 +41,27 @@ byte_sink standard_output_sink() {
 
 console_output::console_output(byte_sink sink) : sink_(std::move(sink)) {}
 
-void console_output::write_int(std::int32_t value) {
-  if (buffer_.size() - size_ < MAX_INT_TEXT) flush();
-  char* const first = buffer_.data() + size_;
-  // The sign is stored whatever the value and kept only for a negative one: no branch to
-  // mispredict on values of mixed signs.
-  *first = '-';
-  const bool negative = value < 0;
-  const auto bits = static_cast<std::uint32_t>(value);
-  char* const last = detail::write_digits(first + negative, negative ? 0u - bits : bits);
-  *last = ' ';
-  size_ += static_cast<std::size_t>(last + 1 - first);
+void console_output::write_ints(std::span<const std::int32_t> values) {
+  // The write position is kept in a local: stored to through a char pointer, the member could
+  // be changed by any byte written, and would be read again after each.
+  std::size_t size = size_;
+  for (const std::int32_t value : values) {
+    if (buffer_.size() - size < MAX_INT_TEXT) {
+      size_ = size;
+      (void)flush();
+      size = 0;
+    }
+    char* const first = buffer_.data() + size;
+    // The sign is stored whatever the value and kept only for a negative one: no branch to
+    // mispredict on values of mixed signs.
+    *first = '-';
+    const bool negative = value < 0;
+    const auto bits = static_cast<std::uint32_t>(value);
+    char* const last = detail::write_digits(first + negative, negative ? 0u - bits : bits);
+    *last = ' ';
+    size += static_cast<std::size_t>(last + 1 - first);
+  }
+  size_ = size;
 }
 
 int console_output::flush() {

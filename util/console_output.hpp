@@ -27,7 +27,10 @@ class console_output {
   console_output& operator=(const console_output&) = delete;
 
   // Appends the value in decimal, with a leading '-' when negative, and one blank.
-  void write_int(std::int32_t value);
+  void write_int(std::int32_t value) { write_ints({&value, 1}); }
+
+  // Appends each value as write_int does, in order.
+  void write_ints(std::span<const std::int32_t> values);
 
   // Hands everything buffered to the sink. Returns 0, or the errno value of the first write of
   // this stream that failed.

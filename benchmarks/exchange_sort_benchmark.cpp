@@ -1,0 +1,55 @@
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <functional>
+
+#include "benchmarks/plain_forms.hpp"
+#include "benchmarks/random_values.hpp"
+#include "sequences/exchange_passes.hpp"
+#include "sequences/int_array.hpp"
+
+namespace intsort::benchmarks {
+namespace {
+
+constexpr std::int32_t COUNT = 50000;
+
+void exchange_sort_plain_loop(benchmark::State& state) {
+  time_sort(state, COUNT, plain_exchange_sort, std::ranges::less{});
+}
+
+void exchange_sort_library(benchmark::State& state) {
+  time_sort(
+      state, COUNT,
+      [](std::int32_t* values, std::int32_t count) {
+        int_array array{values, count};
+        (void)exchange_sort(array);
+      },
+      std::ranges::less{});
+}
+
+// Each instruction-set path alone, for the record.
+void exchange_passes_path(benchmark::State& state, instruction_set set) {
+  if (!can_run(set)) {
+    state.SkipWithError("this processor lacks the instruction set");
+    return;
+  }
+  time_sort(
+      state, COUNT,
+      [set](std::int32_t* values, std::int32_t count) {
+        exchange_passes(values, count, 0, count, set);
+      },
+      std::ranges::less{});
+}
+
+}  // namespace
+
+BENCHMARK(exchange_sort_plain_loop)->Unit(benchmark::kMillisecond);
+BENCHMARK(exchange_sort_library)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(exchange_passes_path, portable, instruction_set::portable)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(exchange_passes_path, sse2, instruction_set::sse2)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(exchange_passes_path, avx2, instruction_set::avx2)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(exchange_passes_path, avx512, instruction_set::avx512)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace intsort::benchmarks

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+namespace intsort::benchmarks {
+
+// `count` values drawn evenly from the whole 32-bit range, the same for every run.
+inline std::vector<std::int32_t> random_values(std::int32_t count) {
+  std::mt19937 engine(20261221);
+  std::uniform_int_distribution<std::int32_t> any(INT32_MIN, INT32_MAX);
+  std::vector<std::int32_t> values(static_cast<std::size_t>(count));
+  for (std::int32_t& value : values) value = any(engine);
+  return values;
+}
+
+// Times `sort(values, count)` on fresh copies of the same `count` random values, copied outside
+// the timing, and reports an error unless the last result is in `order`.
+template <class Sort, class Order>
+void time_sort(benchmark::State& state, std::int32_t count, Sort sort, Order order) {
+  const std::vector<std::int32_t> input = random_values(count);
+  std::vector<std::int32_t> values;
+  for (auto _ : state) {
+    state.PauseTiming();
+    values = input;
+    state.ResumeTiming();
+    sort(values.data(), count);
+    benchmark::DoNotOptimize(values.data());
+  }
+  if (!std::ranges::is_sorted(values, order)) state.SkipWithError("the values were not sorted");
+}
+
+}  // namespace intsort::benchmarks
