@@ -33,6 +33,9 @@ const goal GOALS[] = {
 // The console's report, and the median real time of each benchmark on the side.
 class median_collector : public benchmark::ConsoleReporter {
  public:
+  // Plain text: the report usually lands in a log.
+  median_collector() : ConsoleReporter(OO_None) {}
+
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
@@ -81,7 +84,7 @@ int main(int argc, char** argv) {
   std::vector<char*> arguments = {argv[0]};
   std::string defaults[] = {"--benchmark_enable_random_interleaving=true",
                             "--benchmark_repetitions=7", "--benchmark_min_time=0.2",
-                            "--benchmark_report_aggregates_only=true", "--benchmark_color=false"};
+                            "--benchmark_report_aggregates_only=true"};
   for (std::string& flag : defaults) arguments.push_back(flag.data());
   for (int i = 1; i < argc; ++i) arguments.push_back(argv[i]);
   int count = static_cast<int>(arguments.size());
