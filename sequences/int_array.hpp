@@ -25,7 +25,8 @@ struct int_array {
 // later element j in turn is compared with element i and the two are exchanged when element i is
 // greater, so element i ends up the least of the rest. Makes count × (count - 1) / 2 comparisons
 // whatever the input, allocates nothing, and changes neither field. A count of 0 or less touches
-// nothing. Returns array.count.
+// nothing. Returns array.count. Runs the passes with exchange_passes
+// (sequences/exchange_passes.hpp) on the fastest instruction set of the processor.
 std::int32_t exchange_sort(int_array& array);
 
 // Writes the first `count` elements with "%d " to standard_output(); nothing for a count of 0 or
