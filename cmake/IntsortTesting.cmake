@@ -18,12 +18,12 @@ endfunction()
 
 # Registers one whole run of the program: its standard input (printf %b notation, so "\n", "\r",
 # "\0" and "\377" stand for those bytes), the exact bytes it must write to standard output and
-# its exit status. Optional: ARGS for the command line
-# (arguments joined by "|"), ERROR for a regular expression that
-# standard error must match (otherwise it must be empty), OUTPUT_FILE to send standard output to
-# a file instead (its bytes are then not compared).
+# its exit status. Optional: ARGS for the command line (arguments joined by "|"), ERROR for a
+# regular expression that standard error must match (otherwise it must be empty), INPUT_FILE to
+# read standard input from a file instead of INPUT, OUTPUT_FILE to send standard output to a file
+# instead (its bytes are then not compared).
 function(intsort_add_run_test name)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "INPUT;OUTPUT;STATUS;ERROR;OUTPUT_FILE" "ARGS")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "INPUT;OUTPUT;STATUS;ERROR;INPUT_FILE;OUTPUT_FILE" "ARGS")
   add_test(NAME run.${name}
     COMMAND ${CMAKE_COMMAND}
       "-DPROGRAM=$<TARGET_FILE:intsort>"
@@ -32,6 +32,7 @@ function(intsort_add_run_test name)
       "-DEXPECTED_OUTPUT=[${arg_OUTPUT}]"
       "-DEXPECTED_STATUS=${arg_STATUS}"
       "-DEXPECTED_ERROR=${arg_ERROR}"
+      "-DINPUT_FILE=${arg_INPUT_FILE}"
       "-DOUTPUT_FILE=${arg_OUTPUT_FILE}"
       "-DARGS=${arg_ARGS}"
       -P ${PROJECT_SOURCE_DIR}/tests/run_program.cmake)
