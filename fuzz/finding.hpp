@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -17,9 +18,9 @@ inline std::string escaped(std::string_view text) {
     if (byte >= 0x20 && byte < 0x7f && c != '\\') {
       shown += c;
     } else {
-      char code[5];
-      std::snprintf(code, sizeof code, "\\%03o", byte);
-      shown += code;
+      std::array<char, 5> code{};
+      std::snprintf(code.data(), code.size(), "\\%03o", byte);
+      shown += code.data();
     }
   }
   return shown;

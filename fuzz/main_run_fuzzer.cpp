@@ -56,8 +56,9 @@ std::optional<run_result> modelled_run(std::string_view text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
-  const std::optional<run_result> expected = modelled_run(text);
-  if (!expected) return 0;
+  const std::optional<run_result> modelled = modelled_run(text);
+  if (!modelled) return 0;
+  const run_result& expected = *modelled;
 
   intsort::testing::memory_console console(text);
   intsort::main_run_objects objects{};
@@ -66,14 +67,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::free(objects.values.data);
   std::free(objects.sample.cells);
 
-  if (status != expected->status) {
+  if (status != expected.status) {
     report_finding(
-        "status " + std::to_string(status) + " instead of " + std::to_string(expected->status),
+        "status " + std::to_string(status) + " instead of " + std::to_string(expected.status),
         text);
   }
-  if (const std::string output = console.output(); output != expected->output) {
-    report_finding("wrote [" + output + "] instead of [" + expected->output + "]", text);
+  if (const std::string output = console.output(); output != expected.output) {
+    report_finding("wrote [" + output + "] instead of [" + expected.output + "]", text);
   }
-  if (console.unread() != expected->unread) report_finding("left other input unread", text);
+  if (console.unread() != expected.unread) report_finding("left other input unread", text);
   return 0;
 }

@@ -9,6 +9,7 @@ namespace {
 // Positions are 64-bit so that 2p + 1 cannot overflow for any 32-bit heap size.
 using position = std::int64_t;
 
+// cppcheck-suppress constParameter ; the element handed out is written through
 std::int32_t& at(std::int32_t* values, position p) {
   return values[static_cast<std::size_t>(p - 1)];
 }

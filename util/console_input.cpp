@@ -51,6 +51,8 @@ class digit_collector {
   bool too_long_ = false;
 };
 
+// The redirection in force: process-wide, as the standard input it stands in for.
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables)
 console_input* redirected_input = nullptr;
 
 }  // namespace

@@ -22,11 +22,12 @@ using byte_source = std::function<std::size_t(std::span<char> buffer)>;
 // buffer is fixed in size; nothing is allocated after construction.
 class console_input {
  public:
-  static constexpr std::size_t BUFFER_SIZE = 64 * 1024;
+  static constexpr std::size_t BUFFER_SIZE = std::size_t{64} * 1024;
 
   explicit console_input(byte_source source);
   console_input(const console_input&) = delete;
   console_input& operator=(const console_input&) = delete;
+  ~console_input() = default;
 
   // Reads one integer. White space (blank, tab, line feed, vertical tab, form feed, carriage
   // return) is skipped; then an optional '+' or '-' and at least one decimal digit make the

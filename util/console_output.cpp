@@ -13,6 +13,8 @@ namespace {
 // "-2147483648" and the blank.
 constexpr std::size_t MAX_INT_TEXT = 12;
 
+// The redirection in force: process-wide, as the standard output it stands in for.
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables)
 console_output* redirected_output = nullptr;
 
 // Standard output with the runtime's exit-time duty: a static object's destructor runs on a
