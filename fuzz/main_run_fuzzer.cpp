@@ -18,8 +18,9 @@ namespace {
 
 using intsort::fuzzing::report_finding;
 
-// Counts past this are left out: the exchange sort is quadratic, and a larger count adds only
-// copies of the value read last. Refused counts (2^30 and more) take no time and stay in.
+// Counts past this are left out, to keep each run short: the exchange sort is quadratic, and an
+// input of a few kilobytes holds not many more values anyway (the rest repeat the value read
+// last). Refused counts (2^30 and more) take no time and stay in.
 constexpr std::int32_t LARGEST_MODELLED_COUNT = 1000;
 constexpr std::int32_t SMALLEST_REFUSED_COUNT = 1 << 30;
 
