@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
     for (const std::filesystem::path& file : inputs_named(argv[i])) {
       std::ifstream stream(file, std::ios::binary);
       if (!stream) {
-        std::fprintf(stderr, "cannot read %s\n", file.c_str());
+        std::fprintf(stderr, "cannot read %s\n", file.string().c_str());
         return 1;
       }
       const std::vector<char> bytes{std::istreambuf_iterator<char>(stream),

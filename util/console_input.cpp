@@ -58,6 +58,7 @@ console_input* redirected_input = nullptr;
 }  // namespace
 
 byte_source standard_input_source() {
+  detail::set_binary_mode(0);
   return [](std::span<char> buffer) { return detail::read_descriptor(0, buffer); };
 }
 

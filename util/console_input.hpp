@@ -14,8 +14,9 @@ namespace intsort {
 // return as soon as any are available rather than wait for the buffer to fill.
 using byte_source = std::function<std::size_t(std::span<char> buffer)>;
 
-// The source behind the process's standard input: unbuffered block reads of descriptor 0. A read
-// error counts as the end of the input.
+// The source behind the process's standard input: unbuffered block reads of descriptor 0, which
+// it switches to binary mode so the bytes arrive exactly as sent on every platform. A read error
+// counts as the end of the input.
 [[nodiscard]] byte_source standard_input_source();
 
 // Buffered formatted input that reads integers as "%d" does, with the rule stated at read_int. The
