@@ -20,10 +20,12 @@ add_custom_target(wine_prefix ALL DEPENDS ${INTSORT_WINE_PREFIX}.ready)
 # server with Wine's system processes for them all, and its cleanup stops them. Left to itself,
 # each test would start a server of its own, which holds the test's output open until it quits,
 # seconds after the program ends, and ctest waits for that. The server started here is detached
-# from every test's output, and quits a minute after its last program should the cleanup not run.
+# from every test's output, and quits a minute after its last program should the cleanup not run;
+# one left by an interrupted run is stopped first, since a second server would not start.
 set(INTSORT_EMULATOR_FIXTURES wine)
 add_test(NAME wine.start
-  COMMAND ${intsort_wine_env} sh -c [[exec </dev/null >/dev/null 2>&1; "$0" -p60 && "$1" wineboot]]
+  COMMAND ${intsort_wine_env} sh -c
+    [[exec </dev/null >/dev/null 2>&1; "$0" -k; "$0" -w; "$0" -p60 && "$1" wineboot]]
     ${INTSORT_WINESERVER} ${INTSORT_WINE})
 add_test(NAME wine.stop COMMAND ${intsort_wine_env} ${INTSORT_WINESERVER} -k)
 set_tests_properties(wine.start PROPERTIES FIXTURES_SETUP wine)
