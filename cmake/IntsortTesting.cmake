@@ -1,29 +1,40 @@
 include(GoogleTest)
 
 # Heap blocks that live until the process ends, by design, are named to the leak checker.
-set(intsort_test_environment
+set(intsort_test_properties ENVIRONMENT
   "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/leak_suppressions.txt:print_suppressions=0")
+# Under an emulator, every test runs its program in what the emulator's fixtures set up first.
+if(INTSORT_EMULATOR_FIXTURES)
+  list(APPEND intsort_test_properties FIXTURES_REQUIRED ${INTSORT_EMULATOR_FIXTURES})
+endif()
+
+# The entry point that every unit-test program shares.
+add_library(intsort_test_main STATIC ${PROJECT_SOURCE_DIR}/tests/support/test_main.cpp)
+target_link_libraries(intsort_test_main PUBLIC GTest::gtest)
+intsort_set_warnings(intsort_test_main)
 
 # Registers a GoogleTest program built from tests/<name>.cpp (and any further SOURCES), linked
 # with the library, so that every test binary is built and discovered the same way.
 function(intsort_add_test name)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "SOURCES")
   add_executable(${name} ${name}.cpp ${arg_SOURCES})
-  target_link_libraries(${name} PRIVATE intsort::core GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE intsort::core intsort_test_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   intsort_set_warnings(${name})
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "${intsort_test_environment}")
+  # Listing the cases runs the program, through an emulator where there is one, which may take
+  # seconds to start.
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+    PROPERTIES ${intsort_test_properties})
 endfunction()
 
 # Registers one whole run of the program: its standard input (printf %b notation, so "\n", "\r",
 # "\0" and "\377" stand for those bytes), the exact bytes it must write to standard output and
-# its exit status. Optional: ARGS for the command line
-# (arguments joined by "|"), ERROR for a regular expression that
-# standard error must match (otherwise it must be empty), OUTPUT_FILE to send standard output to
-# a file instead (its bytes are then not compared).
+# its exit status. Optional: ARGS for the command line (arguments joined by "|"), ERROR for a
+# regular expression that standard error must match (otherwise it must be empty), INPUT_FILE to
+# read standard input from a file instead of INPUT, OUTPUT_FILE to send standard output to a file
+# instead (its bytes are then not compared).
 function(intsort_add_run_test name)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "INPUT;OUTPUT;STATUS;ERROR;OUTPUT_FILE" "ARGS")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "INPUT;OUTPUT;STATUS;ERROR;INPUT_FILE;OUTPUT_FILE" "ARGS")
   add_test(NAME run.${name}
     COMMAND ${CMAKE_COMMAND}
       "-DPROGRAM=$<TARGET_FILE:intsort>"
@@ -32,8 +43,9 @@ function(intsort_add_run_test name)
       "-DEXPECTED_OUTPUT=[${arg_OUTPUT}]"
       "-DEXPECTED_STATUS=${arg_STATUS}"
       "-DEXPECTED_ERROR=${arg_ERROR}"
+      "-DINPUT_FILE=${arg_INPUT_FILE}"
       "-DOUTPUT_FILE=${arg_OUTPUT_FILE}"
       "-DARGS=${arg_ARGS}"
       -P ${PROJECT_SOURCE_DIR}/tests/run_program.cmake)
-  set_tests_properties(run.${name} PROPERTIES ENVIRONMENT "${intsort_test_environment}")
+  set_tests_properties(run.${name} PROPERTIES ${intsort_test_properties})
 endfunction()

@@ -2,10 +2,9 @@
 
 #include "sequences/exchange_paths.hpp"
 
-#if INTSORT_X86
-// Compiled for AVX2 whatever the build's baseline: the dispatcher calls it only on processors
-// that have it. The wave is included after the choice so that it is compiled for it too.
-#pragma GCC target("avx2")
+#if defined(INTSORT_X86_PATHS)
+// The build compiles this source with -mavx2 whatever its baseline; the dispatcher calls it only
+// on processors that have AVX2.
 #include <immintrin.h>
 
 #include "sequences/exchange_wave.hpp"

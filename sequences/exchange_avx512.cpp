@@ -2,13 +2,13 @@
 
 #include "sequences/exchange_paths.hpp"
 
-#if INTSORT_X86
-// Compiled for AVX-512F whatever the build's baseline: the dispatcher calls it only on
-// processors that have it. The wave is included after the choice so that it is compiled for it
-// too.
-#pragma GCC target("avx512f")
+#if defined(INTSORT_X86_PATHS)
+// The build compiles this source with -mavx512f whatever its baseline; the dispatcher calls it only
+// on processors that have AVX-512F.
+#if defined(__GNUC__) && !defined(__clang__)
 // GCC 12 takes the unused pass-through operand of the unmasked forms for an uninitialised value.
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <immintrin.h>
 
 #include "sequences/exchange_wave.hpp"

@@ -1,7 +1,5 @@
 #include "sequences/exchange_passes.hpp"
 
-#include <iterator>
-
 #include "sequences/exchange_paths.hpp"
 
 namespace intsort {
@@ -24,7 +22,7 @@ bool can_run(instruction_set set) {
   switch (set) {
     case instruction_set::portable:
       return true;
-#if INTSORT_X86
+#if defined(INTSORT_X86_PATHS)
     case instruction_set::sse2:
       return __builtin_cpu_supports("sse2");
     case instruction_set::avx2:
@@ -40,8 +38,7 @@ bool can_run(instruction_set set) {
 instruction_set fastest_instruction_set() {
   // The processor does not change while the program runs: ask it once.
   static const instruction_set fastest = [] {
-    for (auto set = std::rbegin(ALL_INSTRUCTION_SETS); set != std::rend(ALL_INSTRUCTION_SETS);
-         ++set) {
+    for (auto set = ALL_INSTRUCTION_SETS.rbegin(); set != ALL_INSTRUCTION_SETS.rend(); ++set) {
       if (can_run(*set)) return *set;
     }
     return instruction_set::portable;
@@ -52,7 +49,7 @@ instruction_set fastest_instruction_set() {
 void exchange_passes(std::int32_t* values, std::int32_t count, std::int32_t first,
                      std::int32_t last, instruction_set set) {
   switch (set) {
-#if INTSORT_X86
+#if defined(INTSORT_X86_PATHS)
     case instruction_set::sse2:
       return detail::exchange_passes_sse2(values, count, first, last);
     case instruction_set::avx2:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 // The passes of the exchange sort, on each instruction set the program can use. Pass i compares
@@ -16,9 +17,9 @@ enum class instruction_set {
   avx512,    // 16 lanes (AVX-512F)
 };
 
-inline constexpr instruction_set ALL_INSTRUCTION_SETS[] = {
-    instruction_set::portable, instruction_set::sse2, instruction_set::avx2,
-    instruction_set::avx512};
+inline constexpr std::array ALL_INSTRUCTION_SETS = {instruction_set::portable,
+                                                    instruction_set::sse2, instruction_set::avx2,
+                                                    instruction_set::avx512};
 
 // "portable", "sse2", "avx2" or "avx512".
 [[nodiscard]] const char* name(instruction_set set);

@@ -20,7 +20,7 @@ struct scalar_lanes {
     high = high < low ? low : high;
     low = least;
   }
-  static vector shift_in(vector from, vector) { return from; }
+  static vector shift_in(vector from, vector /*into*/) { return from; }
 };
 
 }  // namespace

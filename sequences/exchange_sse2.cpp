@@ -2,10 +2,9 @@
 
 #include "sequences/exchange_paths.hpp"
 
-#if INTSORT_X86
-// Compiled for SSE2 whatever the build's baseline: the dispatcher calls it only on processors
-// that have it. The wave is included after the choice so that it is compiled for it too.
-#pragma GCC target("sse2")
+#if defined(INTSORT_X86_PATHS)
+// The build compiles this source with -msse2 whatever its baseline; the dispatcher calls it only
+// on processors that have SSE2.
 #include <emmintrin.h>
 
 #include "sequences/exchange_wave.hpp"

@@ -1,8 +1,9 @@
 #pragma once
 
 // Internal to the exchange sort: the wave of passes that every instruction-set path runs. Each
-// path's source includes this after choosing its instruction set, and instantiates it with lane
-// operations of its own; nothing here calls a function compiled for another instruction set.
+// path's source, compiled for its instruction set, instantiates it with lane operations of its
+// own, a type local to that source: no instantiation is shared between instruction sets.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -44,6 +45,10 @@ class exchange_wave {
 
  private:
   using vector = typename Lanes::vector;
+  // Plain arrays, since std::array would drop the vector types' attributes. Indexed only with
+  // constants once the loops over them are unrolled, they live in registers.
+  using minima_t = vector[Groups][Depth];  // NOLINT(cppcoreguidelines-avoid-c-arrays)
+  using moving_t = vector[Groups];         // NOLINT(cppcoreguidelines-avoid-c-arrays)
 
   // Steps from a value's entry to its exit: one lane a step through every lane of every group.
   static constexpr std::ptrdiff_t DELAY = Groups * WIDTH - 1;
@@ -60,15 +65,15 @@ class exchange_wave {
 
   // Runs passes [0, passes) over values[0, count), 0 < passes <= min(count, STAGES).
   static void sweep(std::int32_t* values, std::int32_t count, std::int32_t passes) {
-    vector minima[Groups][Depth];
-    vector moving[Groups];
+    minima_t minima;
+    moving_t moving;
     for (std::size_t group = 0; group < Groups; ++group) {
       for (std::size_t level = 0; level < Depth; ++level) {
-        std::int32_t lanes[WIDTH];
+        std::array<std::int32_t, WIDTH> lanes{};
         for (std::size_t lane = 0; lane < WIDTH; ++lane) {
           lanes[lane] = stage(group, lane, level) < passes ? EMPTY : IDLE;
         }
-        minima[group][level] = Lanes::load(lanes);
+        minima[group][level] = Lanes::load(lanes.data());
       }
       // The first values out of the chain are these fillers; they pass every stage unchanged.
       moving[group] = Lanes::broadcast(EMPTY);
@@ -79,7 +84,7 @@ class exchange_wave {
     // its place receives stage j's minimum at the end. Past the last value the fillers enter, and
     // before the first value leaves, what leaves is discarded: one loop without branches.
     const std::int32_t filler = EMPTY;
-    std::int32_t discarded;
+    std::int32_t discarded = 0;
     for (std::ptrdiff_t step = 0; step < count + DELAY; ++step) {
       const std::int32_t* const entering = step < count ? values + step : &filler;
       std::int32_t* const leaving = step >= DELAY ? values + step - DELAY : &discarded;
@@ -88,8 +93,8 @@ class exchange_wave {
 
     for (std::size_t group = 0; group < Groups; ++group) {
       for (std::size_t level = 0; level < Depth; ++level) {
-        std::int32_t lanes[WIDTH];
-        Lanes::store(lanes, minima[group][level]);
+        std::array<std::int32_t, WIDTH> lanes{};
+        Lanes::store(lanes.data(), minima[group][level]);
         for (std::size_t lane = 0; lane < WIDTH; ++lane) {
           const std::int32_t s = stage(group, lane, level);
           if (s < passes) values[s] = lanes[lane];
@@ -101,8 +106,7 @@ class exchange_wave {
   // One step: each group takes the value leaving the group before it (group 0 the entering
   // value), every moving value meets its lane's minima in stage order, and the value at the
   // bottom lane of the last group leaves.
-  static std::int32_t advance(vector (&minima)[Groups][Depth], vector (&moving)[Groups],
-                              vector entering) {
+  static std::int32_t advance(minima_t& minima, moving_t& moving, vector entering) {
 #pragma GCC unroll 16
     for (std::size_t group = Groups - 1; group > 0; --group) {
       moving[group] = Lanes::shift_in(moving[group - 1], moving[group]);

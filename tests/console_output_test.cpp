@@ -90,6 +90,7 @@ TEST(ConsoleOutput, KeepsTheFirstErrorAndDropsLaterOutput) {
   console_output output(recorder.sink());
   output.write_int(1);
   EXPECT_EQ(output.flush(), ENOSPC);
+  // cppcheck-suppress unreadVariable ; the sink reads it at the next flush
   recorder.error = 0;
   output.write_int(2);
   EXPECT_EQ(output.flush(), ENOSPC);

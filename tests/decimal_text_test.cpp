@@ -15,7 +15,7 @@ namespace {
 
 // Every power of ten within 32 bits, the value just below it, and the largest magnitude.
 std::vector<std::uint32_t> boundary_magnitudes() {
-  std::vector<std::uint32_t> values = {0, 4294967295u, 2147483647u, 2147483648u};
+  std::vector<std::uint32_t> values = {0, 4294967295U, 2147483647U, 2147483648U};
   for (std::uint64_t power = 1; power <= 1000000000; power *= 10) {
     values.push_back(static_cast<std::uint32_t>(power));
     values.push_back(static_cast<std::uint32_t>(power - 1));
@@ -29,7 +29,7 @@ void expect_writes_like_to_chars(std::uint32_t magnitude) {
   const char* expected_end = std::to_chars(expected.data(), expected.data() + 10, magnitude).ptr;
   const auto expected_text = std::string_view(expected.data(), expected_end);
   // Bytes past the 10 that the routine may change must keep their value.
-  std::array<char, 16> actual;
+  std::array<char, 16> actual{};
   actual.fill('#');
   const char* actual_end = write_digits(actual.data(), magnitude);
   EXPECT_EQ(std::string_view(actual.data(), actual_end), expected_text) << magnitude;
@@ -83,11 +83,11 @@ TEST(ReadDigitRun, MeasuresTheRunAndItsValue) {
       {"12345678", 8, 12345678},
       {"12345678 9", 8, 12345678},
       {"123456789", 9, 123456789},
-      {"4294967295", 10, 4294967295u},
-      {"2147483648x", 10, 2147483648u},
-      {"99999999999", 11, 99999999999u},
+      {"4294967295", 10, 4294967295U},
+      {"2147483648x", 10, 2147483648U},
+      {"99999999999", 11, 99999999999U},
       {"000000000000007", 15, 7},
-      {"999999999999999", 15, 999999999999999u},
+      {"999999999999999", 15, 999999999999999U},
   };
   for (const row& r : rows) {
     const digit_run run = run_of(r.text);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -18,7 +19,7 @@ constexpr std::int32_t MIN = std::numeric_limits<std::int32_t>::min();
 constexpr std::int32_t MAX = std::numeric_limits<std::int32_t>::max();
 
 formula_record garbage_record() {
-  formula_record record;
+  formula_record record{};
   std::memset(&record, 0xA5, sizeof record);
   return record;
 }
@@ -123,7 +124,7 @@ TEST(PrintFormula, WritesTheValueAndOneBlank) {
 }
 
 TEST(IntPairInit, ZeroesThePairAndNothingBesideIt) {
-  int_pair pairs[3] = {{1, 2}, {3, 4}, {5, 6}};
+  std::array<int_pair, 3> pairs = {{{1, 2}, {3, 4}, {5, 6}}};
   EXPECT_EQ(&int_pair_init(pairs[1]), &pairs[1]);
   EXPECT_EQ(pairs[0].first, 1);
   EXPECT_EQ(pairs[0].second, 2);

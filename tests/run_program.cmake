@@ -15,20 +15,26 @@ string(REPLACE "|" ";" arguments "${ARGS}")
 
 set(output_option OUTPUT_VARIABLE actual_output)
 if(OUTPUT_FILE)
-  # The command-line arguments arrive joined by "|", since a list would split this script's own.
-string(REPLACE "|" ";" arguments "${ARGS}")
-
-set(output_option OUTPUT_FILE ${OUTPUT_FILE})
+  set(output_option OUTPUT_FILE ${OUTPUT_FILE})
 endif()
 
-# printf turns the escapes of the input into its bytes and feeds them through a pipe.
-execute_process(
-  COMMAND printf %b "${INPUT}"
-  COMMAND ${command} ${arguments}
-  ${output_option}
-  ERROR_VARIABLE actual_error
-  RESULTS_VARIABLE statuses)
-list(GET statuses 1 actual_status)
+if(INPUT_FILE)
+  execute_process(
+    COMMAND ${command} ${arguments}
+    INPUT_FILE ${INPUT_FILE}
+    ${output_option}
+    ERROR_VARIABLE actual_error
+    RESULTS_VARIABLE actual_status)
+else()
+  # printf turns the escapes of the input into its bytes and feeds them through a pipe.
+  execute_process(
+    COMMAND printf %b "${INPUT}"
+    COMMAND ${command} ${arguments}
+    ${output_option}
+    ERROR_VARIABLE actual_error
+    RESULTS_VARIABLE statuses)
+  list(GET statuses 1 actual_status)
+endif()
 
 set(failures "")
 if(NOT OUTPUT_FILE AND NOT actual_output STREQUAL EXPECTED_OUTPUT)
@@ -46,5 +52,5 @@ elseif(NOT actual_error STREQUAL "")
 endif()
 
 if(failures)
-  message(FATAL_ERROR "input [${INPUT}]\n${failures}")
+  message(FATAL_ERROR "input [${INPUT}${INPUT_FILE}]\n${failures}")
 endif()

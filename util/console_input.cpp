@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 #include <limits>
+#include <numeric>  // std::accumulate
 #include <utility>
 
 #include "util/decimal_text.hpp"
@@ -20,10 +21,11 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 constexpr std::uint64_t MAGNITUDE_CAP = (std::uint64_t{1} << 31) + 1;
 
 std::int32_t saturated(std::uint64_t magnitude, bool negative) {
-  const std::uint64_t limit = std::uint64_t{std::numeric_limits<std::int32_t>::max()} + negative;
+  const std::uint64_t limit =
+      std::uint64_t{std::numeric_limits<std::int32_t>::max()} + (negative ? 1 : 0);
   const auto bits = static_cast<std::uint32_t>(std::min(magnitude, limit));
   // Wraps modulo 2^32: 2^31 negated is the least value.
-  return static_cast<std::int32_t>(negative ? 0u - bits : bits);
+  return static_cast<std::int32_t>(negative ? 0U - bits : bits);
 }
 
 // Gathers the magnitude of one number, which may arrive in several runs when it spans buffer
@@ -31,10 +33,11 @@ std::int32_t saturated(std::uint64_t magnitude, bool negative) {
 class magnitude_collector {
  public:
   void add(std::string_view digits) {
-    for (const char digit : digits) {
-      magnitude_ =
-          std::min(magnitude_ * 10 + static_cast<std::uint64_t>(digit - '0'), MAGNITUDE_CAP);
-    }
+    magnitude_ = std::accumulate(digits.begin(), digits.end(), magnitude_,
+                                 [](std::uint64_t magnitude, char digit) {
+                                   const auto value = static_cast<std::uint64_t>(digit - '0');
+                                   return std::min(magnitude * 10 + value, MAGNITUDE_CAP);
+                                 });
   }
 
   [[nodiscard]] std::int32_t value(bool negative) const { return saturated(magnitude_, negative); }
@@ -43,11 +46,14 @@ class magnitude_collector {
   std::uint64_t magnitude_ = 0;
 };
 
+// The redirection in force: process-wide, as the standard input it stands in for.
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables)
 console_input* redirected_input = nullptr;
 
 }  // namespace
 
 byte_source standard_input_source() {
+  detail::set_binary_mode(0);
   return [](std::span<char> buffer) { return detail::read_descriptor(0, buffer); };
 }
 

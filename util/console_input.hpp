@@ -14,19 +14,21 @@ namespace intsort {
 // return as soon as any are available rather than wait for the buffer to fill.
 using byte_source = std::function<std::size_t(std::span<char> buffer)>;
 
-// The source behind the process's standard input: unbuffered block reads of descriptor 0. A read
-// error counts as the end of the input.
+// The source behind the process's standard input: unbuffered block reads of descriptor 0, which
+// it switches to binary mode so the bytes arrive exactly as sent on every platform. A read error
+// counts as the end of the input.
 [[nodiscard]] byte_source standard_input_source();
 
 // Buffered formatted input that reads integers as "%d" does, with the rule stated at read_int. The
 // buffer is fixed in size; nothing is allocated after construction.
 class console_input {
  public:
-  static constexpr std::size_t BUFFER_SIZE = 64 * 1024;
+  static constexpr std::size_t BUFFER_SIZE = std::size_t{64} * 1024;
 
   explicit console_input(byte_source source);
   console_input(const console_input&) = delete;
   console_input& operator=(const console_input&) = delete;
+  ~console_input() = default;
 
   // Reads one integer. White space (blank, tab, line feed, vertical tab, form feed, carriage
   // return) is skipped; then an optional '+' or '-' and at least one decimal digit make the

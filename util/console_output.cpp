@@ -13,6 +13,8 @@ namespace {
 // "-2147483648" and the blank; write_digits may store up to 10 bytes after the sign.
 constexpr std::size_t MAX_INT_TEXT = 12;
 
+// The redirection in force: process-wide, as the standard output it stands in for.
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables)
 console_output* redirected_output = nullptr;
 
 // Standard output with the runtime's exit-time duty: a static object's destructor runs on a
@@ -57,7 +59,8 @@ void console_output::write_ints(std::span<const std::int32_t> values) {
     *first = '-';
     const bool negative = value < 0;
     const auto bits = static_cast<std::uint32_t>(value);
-    char* const last = detail::write_digits(first + negative, negative ? 0u - bits : bits);
+    char* const last =
+        detail::write_digits(first + (negative ? 1 : 0), negative ? 0U - bits : bits);
     *last = ' ';
     size += static_cast<std::size_t>(last + 1 - first);
   }

@@ -20,11 +20,12 @@ using byte_sink = std::function<int(std::span<const char> bytes)>;
 // error and drops all further output. Nothing is allocated after construction.
 class console_output {
  public:
-  static constexpr std::size_t BUFFER_SIZE = 64 * 1024;
+  static constexpr std::size_t BUFFER_SIZE = std::size_t{64} * 1024;
 
   explicit console_output(byte_sink sink);
   console_output(const console_output&) = delete;
   console_output& operator=(const console_output&) = delete;
+  ~console_output() = default;
 
   // Appends the value in decimal, with a leading '-' when negative, and one blank.
   void write_int(std::int32_t value) { write_ints({&value, 1}); }

@@ -5,6 +5,7 @@
 // 20 ns on a 32-bit value here, mostly on branches that depend on the number of digits; these
 // take a few. Bytes sit in a word in memory order, first byte lowest, which needs a
 // little-endian processor.
+#include <array>
 #include <bit>  // std::countl_zero, std::countr_zero, std::endian
 #include <cstddef>
 #include <cstdint>
@@ -19,7 +20,7 @@ inline constexpr std::uint64_t HIGH_BITS = 0x80 * EACH_BYTE;
 inline constexpr std::uint64_t ZERO_CHARS = '0' * EACH_BYTE;
 
 inline std::uint64_t load_word(const char* from) {
-  std::uint64_t word;
+  std::uint64_t word = 0;
   std::memcpy(&word, from, sizeof word);
   return word;
 }
@@ -33,8 +34,8 @@ void store_word(char* to, Word word) {
 // one comparison. Setting the lowest bit changes neither for any value but 0, which then counts
 // as the one digit it is written with.
 inline unsigned digit_count(std::uint32_t value) {
-  static constexpr std::uint32_t POWERS[] = {1,      10,      100,      1000,      10000,
-                                             100000, 1000000, 10000000, 100000000, 1000000000};
+  static constexpr std::array<std::uint32_t, 10> POWERS = {
+      1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
   const std::uint32_t odd = value | 1;
   const auto guess = static_cast<unsigned>((32 - std::countl_zero(odd)) * 1233) >> 12;
   return guess + (odd >= POWERS[guess] ? 1 : 0);
@@ -104,8 +105,8 @@ struct digit_run {
 // readable; bytes after the run play no part. A run of MAX_RUN digits or more has length MAX_RUN
 // and no value.
 inline digit_run read_digit_run(const char* text) {
-  static constexpr std::uint64_t POWERS[] = {1,      10,      100,      1000,     10000,
-                                             100000, 1000000, 10000000, 100000000};
+  static constexpr std::array<std::uint64_t, 9> POWERS = {
+      1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
   const std::uint64_t first = load_word(text);
   const unsigned first_count = leading_digits(first);
   if (first_count < 8) return {first_count, value_of_digits(first, first_count)};

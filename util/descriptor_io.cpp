@@ -6,7 +6,8 @@
 #include <span>
 
 #ifdef _WIN32
-#include <io.h>  // _read, _write
+#include <fcntl.h>  // _O_BINARY
+#include <io.h>     // _read, _write, _setmode
 #else
 #include <unistd.h>  // read, write
 #endif
@@ -56,6 +57,12 @@ int write_descriptor(int descriptor, std::span<const char> bytes) {
     bytes = bytes.subspan(static_cast<std::size_t>(count));
   }
   return 0;
+}
+
+void set_binary_mode([[maybe_unused]] int descriptor) {
+#ifdef _WIN32
+  (void)_setmode(descriptor, _O_BINARY);
+#endif
 }
 
 }  // namespace intsort::detail

@@ -14,4 +14,10 @@ namespace intsort::detail {
 // Writes all of `bytes`. Returns 0, or the errno value of the write that failed.
 [[nodiscard]] int write_descriptor(int descriptor, std::span<const char> bytes);
 
+// Makes reads of `descriptor` deliver its bytes exactly as sent. Windows starts the standard
+// descriptors in text mode, where a read drops the carriage return of each CR LF pair, ends the
+// input at byte 0x1A, and, when its last byte is a carriage return, waits for one more byte to see
+// whether a line feed follows. Elsewhere descriptors are always binary and nothing changes.
+void set_binary_mode(int descriptor);
+
 }  // namespace intsort::detail
