@@ -1,0 +1,39 @@
+// Every instruction-set path of the fast exchange sort against the plain loop, pass by pass: the
+// first two input bytes pick how many passes run first, the rest gives the values. After those
+// passes, and after the remaining ones, each path must leave exactly what the plain loop leaves.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "fuzz/finding.hpp"
+#include "fuzz/values_from_bytes.hpp"
+#include "sequences/exchange_passes.hpp"
+#include "tests/support/plain_exchange.hpp"
+
+using intsort::fuzzing::report_finding;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 2) return 0;
+  const std::string_view input(reinterpret_cast<const char*>(data), size);
+  const std::vector<std::int32_t> start = intsort::fuzzing::values_from_bytes(data + 2, size - 2);
+  const auto count = static_cast<std::int32_t>(start.size());
+  // Up to two passes beyond the count, which compare nothing.
+  const std::int32_t split = (data[0] | (data[1] << 8)) % (count + 3);
+
+  std::vector<std::int32_t> plain = start;
+  intsort::testing::plain_exchange_passes(plain.data(), count, 0, split);
+  std::vector<std::int32_t> plain_done = plain;
+  intsort::testing::plain_exchange_passes(plain_done.data(), count, split, count);
+
+  for (const intsort::instruction_set set : intsort::ALL_INSTRUCTION_SETS) {
+    if (!intsort::can_run(set)) continue;
+    std::vector<std::int32_t> fast = start;
+    intsort::exchange_passes(fast.data(), count, 0, split, set);
+    if (fast != plain)
+      report_finding("left other values than the plain loop's first passes", input);
+    intsort::exchange_passes(fast.data(), count, split, count, set);
+    if (fast != plain_done) report_finding("finished other than the plain loop", input);
+  }
+  return 0;
+}
