@@ -71,9 +71,7 @@ void console_library(benchmark::State& state) {
     const int input_descriptor = open(path, O_RDONLY);
     const int output_descriptor = open("/dev/null", O_WRONLY);
     {
-      console_input input([input_descriptor](std::span<char> buffer) {
-        return detail::read_descriptor(input_descriptor, buffer);
-      });
+      console_input input(descriptor_source(input_descriptor));
       console_output output([output_descriptor](std::span<const char> bytes) {
         return detail::write_descriptor(output_descriptor, bytes);
       });

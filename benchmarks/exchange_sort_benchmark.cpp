@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "benchmarks/plain_forms.hpp"
 #include "benchmarks/random_values.hpp"
@@ -45,11 +46,15 @@ void exchange_passes_path(benchmark::State& state, instruction_set set) {
 
 BENCHMARK(exchange_sort_plain_loop)->Unit(benchmark::kMillisecond);
 BENCHMARK(exchange_sort_library)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(exchange_passes_path, portable, instruction_set::portable)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(exchange_passes_path, sse2, instruction_set::sse2)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(exchange_passes_path, avx2, instruction_set::avx2)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(exchange_passes_path, avx512, instruction_set::avx512)
-    ->Unit(benchmark::kMillisecond);
+
+// One benchmark for each row of the table of instruction sets.
+const bool PATHS_REGISTERED = [] {
+  for (const instruction_set_path& path : instruction_set_paths()) {
+    benchmark::RegisterBenchmark((std::string("exchange_passes_path/") + path.name).c_str(),
+                                 exchange_passes_path, path.set)
+        ->Unit(benchmark::kMillisecond);
+  }
+  return true;
+}();
 
 }  // namespace intsort::benchmarks

@@ -32,20 +32,32 @@ endfunction()
 # its exit status. Optional: ARGS for the command line (arguments joined by "|"), ERROR for a
 # regular expression that standard error must match (otherwise it must be empty), INPUT_FILE to
 # read standard input from a file instead of INPUT, OUTPUT_FILE to send standard output to a file
-# instead (its bytes are then not compared).
+# instead (its bytes are then not compared). EVERY_PATH registers the same run a second time, as
+# run.<name>.every_path, made with the exchange sort on each instruction set the processor has.
 function(intsort_add_run_test name)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "INPUT;OUTPUT;STATUS;ERROR;INPUT_FILE;OUTPUT_FILE" "ARGS")
-  add_test(NAME run.${name}
-    COMMAND ${CMAKE_COMMAND}
-      "-DPROGRAM=$<TARGET_FILE:intsort>"
-      "-DEMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR}"
-      "-DINPUT=[${arg_INPUT}]"
-      "-DEXPECTED_OUTPUT=[${arg_OUTPUT}]"
-      "-DEXPECTED_STATUS=${arg_STATUS}"
-      "-DEXPECTED_ERROR=${arg_ERROR}"
-      "-DINPUT_FILE=${arg_INPUT_FILE}"
-      "-DOUTPUT_FILE=${arg_OUTPUT_FILE}"
-      "-DARGS=${arg_ARGS}"
-      -P ${PROJECT_SOURCE_DIR}/tests/run_program.cmake)
-  set_tests_properties(run.${name} PROPERTIES ${intsort_test_properties})
+  cmake_parse_arguments(PARSE_ARGV 1 arg "EVERY_PATH"
+    "INPUT;OUTPUT;STATUS;ERROR;INPUT_FILE;OUTPUT_FILE" "ARGS")
+  set(tests run.${name})
+  set(programs "-DPROGRAM=$<TARGET_FILE:intsort>")
+  if(arg_EVERY_PATH)
+    list(APPEND tests run.${name}.every_path)
+    list(APPEND programs "-DON_EVERY_PATH=$<TARGET_FILE:intsort_on_path>")
+  endif()
+  # The input and output are written out here, not kept in a list: a bracket in them would join
+  # the list's elements.
+  foreach(test program IN ZIP_LISTS tests programs)
+    add_test(NAME ${test}
+      COMMAND ${CMAKE_COMMAND}
+        ${program}
+        "-DEMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR}"
+        "-DINPUT=[${arg_INPUT}]"
+        "-DEXPECTED_OUTPUT=[${arg_OUTPUT}]"
+        "-DEXPECTED_STATUS=${arg_STATUS}"
+        "-DEXPECTED_ERROR=${arg_ERROR}"
+        "-DINPUT_FILE=${arg_INPUT_FILE}"
+        "-DOUTPUT_FILE=${arg_OUTPUT_FILE}"
+        "-DARGS=${arg_ARGS}"
+        -P ${PROJECT_SOURCE_DIR}/tests/run_program.cmake)
+    set_tests_properties(${test} PROPERTIES ${intsort_test_properties})
+  endforeach()
 endfunction()

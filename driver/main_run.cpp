@@ -3,11 +3,15 @@
 #include <cstdint>
 
 #include "util/console_input.hpp"
+#include "util/console_output.hpp"
 #include "util/diagnostics.hpp"
 
 namespace intsort {
 
-int main_run(main_run_objects& objects) {
+namespace {
+
+// The run's reads, sort and writes. Returns 1 for a refused count, 0 otherwise.
+int read_sort_and_write(main_run_objects& objects) {
   objects.values = {nullptr, 0};
   // A first read that finds no integer leaves the count 0: the run then writes the value alone.
   std::int32_t requested = 0;
@@ -21,6 +25,19 @@ int main_run(main_run_objects& objects) {
   print_int_array(objects.values, objects.values.count / 2);
   print_formula(make_sample_record(objects.sample));
   return 0;
+}
+
+}  // namespace
+
+int main_run(main_run_objects& objects) {
+  int status = read_sort_and_write(objects);
+  // A failed read ended the input where it failed: the run went on as for input that ends there.
+  if (const int error = standard_input().error(); error != 0) {
+    report_input_failure(error);
+    status = 1;
+  }
+  if (standard_output().finish() != 0) status = 1;
+  return status;
 }
 
 }  // namespace intsort

@@ -26,7 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<std::int32_t> plain_done = plain;
   intsort::testing::plain_exchange_passes(plain_done.data(), count, split, count);
 
-  for (const intsort::instruction_set set : intsort::ALL_INSTRUCTION_SETS) {
+  for (const intsort::instruction_set_path& path : intsort::instruction_set_paths()) {
+    const intsort::instruction_set set = path.set;
     if (!intsort::can_run(set)) continue;
     std::vector<std::int32_t> fast = start;
     intsort::exchange_passes(fast.data(), count, 0, split, set);

@@ -12,6 +12,7 @@
 #include "driver/main_run.hpp"
 #include "fuzz/finding.hpp"
 #include "fuzz/reading_model.hpp"
+#include "sequences/exchange_passes.hpp"
 #include "tests/support/memory_console.hpp"
 
 namespace {
@@ -53,14 +54,9 @@ std::optional<run_result> modelled_run(std::string_view text) {
   return run_result{output, 0, std::string(input.unread())};
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string text(reinterpret_cast<const char*>(data), size);
-  const std::optional<run_result> modelled = modelled_run(text);
-  if (!modelled) return 0;
-  const run_result& expected = *modelled;
-
+// One main run from `text` with the exchange sort on `set`, checked against the model's run.
+void check_run(const std::string& text, const run_result& expected, intsort::instruction_set set) {
+  const intsort::scoped_instruction_set path(set);
   intsort::testing::memory_console console(text);
   intsort::main_run_objects objects{};
   const int status = intsort::main_run(objects);
@@ -68,14 +64,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::free(objects.values.data);
   std::free(objects.sample.cells);
 
+  const std::string on = std::string(" on ") + intsort::name(set);
   if (status != expected.status) {
     report_finding(
-        "status " + std::to_string(status) + " instead of " + std::to_string(expected.status),
+        "status " + std::to_string(status) + " instead of " + std::to_string(expected.status) + on,
         text);
   }
   if (const std::string output = console.output(); output != expected.output) {
-    report_finding("wrote [" + output + "] instead of [" + expected.output + "]", text);
+    report_finding("wrote [" + output + "] instead of [" + expected.output + "]" + on, text);
   }
-  if (console.unread() != expected.unread) report_finding("left other input unread", text);
+  if (console.unread() != expected.unread) report_finding("left other input unread" + on, text);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  const std::optional<run_result> modelled = modelled_run(text);
+  if (!modelled) return 0;
+  // Every path the processor has, not only the one the program picks on it.
+  for (const intsort::instruction_set_path& path : intsort::instruction_set_paths()) {
+    if (intsort::can_run(path.set)) check_run(text, *modelled, path.set);
+  }
   return 0;
 }

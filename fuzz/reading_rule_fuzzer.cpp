@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     text.copy(buffer.data(), count, handed_out);
     handed_out += count;
     ended = count == 0;
-    return count;
+    return intsort::source_read{count};
   });
   reader = &input;
   intsort::fuzzing::reading_model model(text);

@@ -7,6 +7,7 @@
 // on processors that have AVX2.
 #include <immintrin.h>
 
+#include "sequences/exchange_shapes.hpp"
 #include "sequences/exchange_wave.hpp"
 
 namespace intsort::detail {
@@ -43,16 +44,13 @@ struct avx2_lanes {
   }
 };
 
+static_assert(avx2_lanes::WIDTH == AVX2_GEOMETRY.width);
+
 }  // namespace
 
 void exchange_passes_avx2(std::int32_t* values, std::int32_t count, std::int32_t first,
                           std::int32_t last) {
-  // 32-bit code has 8 vector registers, 64-bit code 16.
-#if defined(__x86_64__)
-  exchange_wave<avx2_lanes, 4, 3>::run(values, count, first, last);
-#else
-  exchange_wave<avx2_lanes, 1, 5>::run(values, count, first, last);
-#endif
+  exchange_wave<avx2_lanes, shape_for_this_build(AVX2_GEOMETRY)>::run(values, count, first, last);
 }
 
 }  // namespace intsort::detail

@@ -11,6 +11,7 @@
 #endif
 #include <immintrin.h>
 
+#include "sequences/exchange_shapes.hpp"
 #include "sequences/exchange_wave.hpp"
 
 namespace intsort::detail {
@@ -39,16 +40,14 @@ struct avx512_lanes {
   static vector shift_in(vector from, vector into) { return _mm512_alignr_epi32(from, into, 1); }
 };
 
+static_assert(avx512_lanes::WIDTH == AVX512_GEOMETRY.width);
+
 }  // namespace
 
 void exchange_passes_avx512(std::int32_t* values, std::int32_t count, std::int32_t first,
                             std::int32_t last) {
-  // 32-bit code has 8 vector registers, 64-bit code 32.
-#if defined(__x86_64__)
-  exchange_wave<avx512_lanes, 4, 6>::run(values, count, first, last);
-#else
-  exchange_wave<avx512_lanes, 1, 5>::run(values, count, first, last);
-#endif
+  exchange_wave<avx512_lanes, shape_for_this_build(AVX512_GEOMETRY)>::run(values, count, first,
+                                                                          last);
 }
 
 }  // namespace intsort::detail

@@ -1,65 +1,86 @@
 #include "sequences/exchange_passes.hpp"
 
+#include <array>
+#include <cstddef>
+#include <utility>
+
 #include "sequences/exchange_paths.hpp"
 
 namespace intsort {
+namespace {
 
-const char* name(instruction_set set) {
-  switch (set) {
-    case instruction_set::portable:
-      return "portable";
-    case instruction_set::sse2:
-      return "sse2";
-    case instruction_set::avx2:
-      return "avx2";
-    case instruction_set::avx512:
-      return "avx512";
+bool always() { return true; }
+
+constexpr std::array PATHS = {
+    instruction_set_path{instruction_set::portable, "portable", always,
+                         detail::exchange_passes_portable},
+#if defined(INTSORT_X86_PATHS)
+    instruction_set_path{instruction_set::sse2, "sse2",
+                         [] { return __builtin_cpu_supports("sse2") != 0; },
+                         detail::exchange_passes_sse2},
+    instruction_set_path{instruction_set::avx2, "avx2",
+                         [] { return __builtin_cpu_supports("avx2") != 0; },
+                         detail::exchange_passes_avx2},
+    instruction_set_path{instruction_set::avx512, "avx512",
+                         [] { return __builtin_cpu_supports("avx512f") != 0; },
+                         detail::exchange_passes_avx512},
+#else
+    instruction_set_path{instruction_set::sse2, "sse2", nullptr, nullptr},
+    instruction_set_path{instruction_set::avx2, "avx2", nullptr, nullptr},
+    instruction_set_path{instruction_set::avx512, "avx512", nullptr, nullptr},
+#endif
+};
+
+// A set is its row's index: looking it up needs no branch that a forgotten set could fall into.
+static_assert([] {
+  for (std::size_t i = 0; i < PATHS.size(); ++i) {
+    if (PATHS[i].set != static_cast<instruction_set>(i)) return false;
   }
-  return "unknown";
+  return true;
+}());
+
+const instruction_set_path& path_of(instruction_set set) {
+  return PATHS[static_cast<std::size_t>(set)];
 }
 
+// The choice of a scoped_instruction_set in force: process-wide, as the processor it stands in for.
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables)
+const instruction_set* forced_set = nullptr;
+
+}  // namespace
+
+std::span<const instruction_set_path> instruction_set_paths() { return PATHS; }
+
+const char* name(instruction_set set) { return path_of(set).name; }
+
 bool can_run(instruction_set set) {
-  switch (set) {
-    case instruction_set::portable:
-      return true;
-#if defined(INTSORT_X86_PATHS)
-    case instruction_set::sse2:
-      return __builtin_cpu_supports("sse2");
-    case instruction_set::avx2:
-      return __builtin_cpu_supports("avx2");
-    case instruction_set::avx512:
-      return __builtin_cpu_supports("avx512f");
-#endif
-    default:
-      return false;
-  }
+  const instruction_set_path& path = path_of(set);
+  return path.passes != nullptr && path.processor_has();
 }
 
 instruction_set fastest_instruction_set() {
   // The processor does not change while the program runs: ask it once.
   static const instruction_set fastest = [] {
-    for (auto set = ALL_INSTRUCTION_SETS.rbegin(); set != ALL_INSTRUCTION_SETS.rend(); ++set) {
-      if (can_run(*set)) return *set;
+    for (auto path = PATHS.rbegin(); path != PATHS.rend(); ++path) {
+      if (can_run(path->set)) return path->set;
     }
     return instruction_set::portable;
   }();
   return fastest;
 }
 
+instruction_set sort_instruction_set() {
+  return forced_set != nullptr ? *forced_set : fastest_instruction_set();
+}
+
+scoped_instruction_set::scoped_instruction_set(instruction_set set)
+    : previous_(std::exchange(forced_set, &set_)), set_(set) {}
+
+scoped_instruction_set::~scoped_instruction_set() { forced_set = previous_; }
+
 void exchange_passes(std::int32_t* values, std::int32_t count, std::int32_t first,
                      std::int32_t last, instruction_set set) {
-  switch (set) {
-#if defined(INTSORT_X86_PATHS)
-    case instruction_set::sse2:
-      return detail::exchange_passes_sse2(values, count, first, last);
-    case instruction_set::avx2:
-      return detail::exchange_passes_avx2(values, count, first, last);
-    case instruction_set::avx512:
-      return detail::exchange_passes_avx512(values, count, first, last);
-#endif
-    default:
-      return detail::exchange_passes_portable(values, count, first, last);
-  }
+  path_of(set).passes(values, count, first, last);
 }
 
 }  // namespace intsort

@@ -1,4 +1,5 @@
 #include "sequences/exchange_paths.hpp"
+#include "sequences/exchange_shapes.hpp"
 #include "sequences/exchange_wave.hpp"
 
 namespace intsort::detail {
@@ -27,7 +28,7 @@ struct scalar_lanes {
 
 void exchange_passes_portable(std::int32_t* values, std::int32_t count, std::int32_t first,
                               std::int32_t last) {
-  exchange_wave<scalar_lanes, 1, 8>::run(values, count, first, last);
+  exchange_wave<scalar_lanes, PORTABLE_SHAPE>::run(values, count, first, last);
 }
 
 }  // namespace intsort::detail

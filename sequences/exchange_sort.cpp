@@ -4,7 +4,7 @@
 namespace intsort {
 
 std::int32_t exchange_sort(int_array& array) {
-  exchange_passes(array.data, array.count, 0, array.count, fastest_instruction_set());
+  exchange_passes(array.data, array.count, 0, array.count, sort_instruction_set());
   return array.count;
 }
 

@@ -7,6 +7,7 @@
 // on processors that have SSE2.
 #include <emmintrin.h>
 
+#include "sequences/exchange_shapes.hpp"
 #include "sequences/exchange_wave.hpp"
 
 namespace intsort::detail {
@@ -36,16 +37,13 @@ struct sse2_lanes {
   }
 };
 
+static_assert(sse2_lanes::WIDTH == SSE2_GEOMETRY.width);
+
 }  // namespace
 
 void exchange_passes_sse2(std::int32_t* values, std::int32_t count, std::int32_t first,
                           std::int32_t last) {
-  // 32-bit code has 8 vector registers, 64-bit code 16.
-#if defined(__x86_64__)
-  exchange_wave<sse2_lanes, 3, 3>::run(values, count, first, last);
-#else
-  exchange_wave<sse2_lanes, 1, 4>::run(values, count, first, last);
-#endif
+  exchange_wave<sse2_lanes, shape_for_this_build(SSE2_GEOMETRY)>::run(values, count, first, last);
 }
 
 }  // namespace intsort::detail

@@ -25,7 +25,9 @@ std::int32_t* heap_sort(std::int32_t* values, std::int32_t count);
 // position to its first with "%d " to standard_output(): the values in ascending order. The
 // block is kept until the process ends. For a count above MAX_BLOCK_COUNT, or a block the heap
 // cannot supply, reads nothing more, writes one line to standard error and nothing to standard
-// output, and returns false; returns true otherwise.
+// output, and returns false. When standard input fails to read, its values so far count as the
+// whole input: they are sorted and written as usual, then one line names the failure on standard
+// error and false comes back. Returns true otherwise.
 [[nodiscard]] bool heap_sort_from_input();
 
 }  // namespace intsort

@@ -29,6 +29,10 @@ bool heap_sort_from_input() {
   console_output& output = standard_output();
   for (std::int32_t position = count; position > 0; --position)
     output.write_int(values[position - 1]);
+  if (input.error() != 0) {
+    report_input_failure(input.error());
+    return false;
+  }
   return true;
 }
 

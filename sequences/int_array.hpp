@@ -26,7 +26,7 @@ struct int_array {
 // greater, so element i ends up the least of the rest. Makes count × (count - 1) / 2 comparisons
 // whatever the input, allocates nothing, and changes neither field. A count of 0 or less touches
 // nothing. Returns array.count. Runs the passes with exchange_passes
-// (sequences/exchange_passes.hpp) on the fastest instruction set of the processor.
+// (sequences/exchange_passes.hpp) on sort_instruction_set(): the fastest the processor has.
 std::int32_t exchange_sort(int_array& array);
 
 // Writes the first `count` elements with "%d " to standard_output(); nothing for a count of 0 or

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -154,19 +155,45 @@ TEST(ReadInt, NumberLongerThanTheBufferSaturates) {
   EXPECT_EQ(value, -3);
 }
 
+// A failed read ends the input as its end would, and stays known.
+TEST(ReadInts, AReadThatFailsEndsTheInputAndIsKept) {
+  struct row {
+    std::string input;
+    int read_error;
+    std::vector<std::int32_t> values;
+  };
+  const std::vector<row> rows = {
+      {"3 5 1", EIO, {3, 5, 1}},
+      {"3 5 -", EIO, {3, 5}},
+      {"", EISDIR, {}},
+      {"3 5 1", 0, {3, 5, 1}},
+  };
+  for (const row& r : rows) {
+    testing::memory_console console(r.input, testing::memory_console::ALL,
+                                    {.read_error = r.read_error});
+    std::vector<std::int32_t> values(5, UNTOUCHED);
+    values.resize(console.input().read_ints(values));
+    EXPECT_EQ(values, r.values) << "input [" << r.input << "]";
+    EXPECT_EQ(console.input().error(), r.read_error) << "input [" << r.input << "]";
+    std::int32_t value = UNTOUCHED;
+    EXPECT_FALSE(console.input().read_int(value)) << "input [" << r.input << "]";
+    EXPECT_EQ(console.input().error(), r.read_error) << "input [" << r.input << "]";
+  }
+}
+
 // A user at a terminal gets the result of each read as soon as the line holding the number is in:
 // the source is never asked for more once a byte after the number has arrived.
 TEST(ReadInt, AsksTheSourceOnlyWhenTheBufferCannotDecide) {
   const std::vector<std::string> lines = {"3 5", "\n", "1 4\n"};
   std::size_t calls = 0;
-  console_input input([&](std::span<char> buffer) -> std::size_t {
+  console_input input([&](std::span<char> buffer) {
     if (calls == lines.size()) {
       ADD_FAILURE() << "read past the input the reads needed";
-      return 0;
+      return source_read{};
     }
     const std::string& line = lines[calls++];
     line.copy(buffer.data(), line.size());
-    return line.size();
+    return source_read{line.size()};
   });
   std::vector<std::int32_t> values(4);
   for (std::int32_t& value : values) ASSERT_TRUE(input.read_int(value));

@@ -61,6 +61,39 @@ TEST(ConsoleOutput, HoldsEverythingUntilTheBufferFillsOrAFlush) {
   EXPECT_EQ(recorder.writes.size(), 2U) << "an empty buffer is not written";
 }
 
+// The longest text, "-2147483648 ", is 12 bytes: with 11 left it goes whole into the next buffer.
+// Bytes left past the end would be written into the stream's own fields.
+TEST(ConsoleOutput, AValueLongerThanTheRoomLeftStartsTheNextBuffer) {
+  for (const std::size_t room : {std::size_t{11}, std::size_t{12}, std::size_t{13}}) {
+    std::vector<std::int32_t> values;
+    std::size_t size = 0;
+    // Blanks after one-digit values fill all but `room` bytes; one two-digit value evens it.
+    if ((console_output::BUFFER_SIZE - room) % 2 == 1) {
+      values.push_back(10);
+      size += 3;
+    }
+    for (; size < console_output::BUFFER_SIZE - room; size += 2) values.push_back(5);
+    values.push_back(std::numeric_limits<std::int32_t>::min());
+    values.push_back(7);
+    std::string expected;
+    for (const std::int32_t value : values) expected += std::to_string(value) + " ";
+
+    recording_sink recorder;
+    console_output output(recorder.sink());
+    output.write_ints(values);
+    EXPECT_EQ(output.flush(), 0);
+    std::string actual;
+    for (const std::string& write : recorder.writes) {
+      EXPECT_LE(write.size(), console_output::BUFFER_SIZE) << "room " << room;
+      actual += write;
+    }
+    EXPECT_EQ(actual, expected) << "room " << room;
+    EXPECT_EQ(recorder.writes.front().size(),
+              console_output::BUFFER_SIZE - room + (room < 12 ? 0 : 12))
+        << "room " << room;
+  }
+}
+
 TEST(ConsoleOutput, WritesSeveralValuesAsOneAtATimeWould) {
   std::vector<std::int32_t> values;
   for (std::int64_t value = std::numeric_limits<std::int32_t>::min();

@@ -3,11 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>  // std::getenv
+#include <functional>
 #include <limits>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "sequences/exchange_shapes.hpp"
+#include "sequences/exchange_wave.hpp"
+#include "tests/support/emulated_lanes.hpp"
 #include "tests/support/plain_exchange.hpp"
 
 namespace intsort {
@@ -48,10 +54,52 @@ std::vector<array_case> array_cases() {
   return cases;
 }
 
-class ExchangePasses : public ::testing::TestWithParam<instruction_set> {
+// A way to run passes [first, last) over values[0, count): an instruction-set path, or a vector
+// path's wave shape on emulated lanes.
+struct passes_under_test {
+  std::string name;
+  std::function<void(std::int32_t*, std::int32_t, std::int32_t, std::int32_t)> run;
+  bool runnable;
+};
+
+// GoogleTest names a row by its name, not by its bytes.
+void PrintTo(const passes_under_test& row, std::ostream* out) { *out << row.name; }
+
+std::vector<passes_under_test> instruction_set_rows() {
+  std::vector<passes_under_test> rows;
+  for (const instruction_set_path& path : instruction_set_paths()) {
+    const instruction_set set = path.set;
+    rows.push_back({path.name,
+                    [set](std::int32_t* values, std::int32_t count, std::int32_t first,
+                          std::int32_t last) { exchange_passes(values, count, first, last, set); },
+                    can_run(set)});
+  }
+  return rows;
+}
+
+// Both shapes of a vector path, for x86-64 and for 32-bit code, whichever this build runs.
+template <const detail::path_geometry& Geometry>
+void add_emulated_shapes(std::vector<passes_under_test>& rows, const std::string& path) {
+  using lanes = testing::emulated_lanes<Geometry.width>;
+  rows.push_back({path + "_x86_64", detail::exchange_wave<lanes, Geometry.x86_64>::run, true});
+  rows.push_back({path + "_x86_32", detail::exchange_wave<lanes, Geometry.x86_32>::run, true});
+}
+
+std::vector<passes_under_test> emulated_rows() {
+  std::vector<passes_under_test> rows;
+  add_emulated_shapes<detail::SSE2_GEOMETRY>(rows, "sse2");
+  add_emulated_shapes<detail::AVX2_GEOMETRY>(rows, "avx2");
+  add_emulated_shapes<detail::AVX512_GEOMETRY>(rows, "avx512");
+  return rows;
+}
+
+class ExchangePasses : public ::testing::TestWithParam<passes_under_test> {
  protected:
   void SetUp() override {
-    if (!can_run(GetParam())) GTEST_SKIP() << "this processor or build lacks the path";
+    if (!GetParam().runnable) GTEST_SKIP() << "this processor or build lacks the path";
+  }
+  void run(std::int32_t* values, std::int32_t count, std::int32_t first, std::int32_t last) {
+    GetParam().run(values, count, first, last);
   }
 };
 
@@ -61,7 +109,7 @@ TEST_P(ExchangePasses, FirstKPassesLeaveWhatThePlainLoopLeaves) {
     values_t expected = row.values;
     for (std::int32_t k = 0; k <= count; ++k) {
       values_t actual = row.values;
-      exchange_passes(actual.data(), count, 0, k, GetParam());
+      run(actual.data(), count, 0, k);
       ASSERT_EQ(actual, expected) << row.name << ", first " << k << " passes";
       testing::plain_exchange_passes(expected.data(), count, k, k + 1);
     }
@@ -77,7 +125,7 @@ TEST_P(ExchangePasses, LaterPassesGoOnFromWhereThePlainLoopStopped) {
     for (std::int32_t k = 0; k <= count; ++k) {
       // Also asks for passes past the count, which have nothing to compare.
       values_t actual = state;
-      exchange_passes(actual.data(), count, k, count + 5, GetParam());
+      run(actual.data(), count, k, count + 5);
       ASSERT_EQ(actual, sorted) << row.name << ", passes from " << k;
       testing::plain_exchange_passes(state.data(), count, k, k + 1);
     }
@@ -101,28 +149,54 @@ TEST_P(ExchangePasses, TouchesNothingOutsideTheCountOrThePasses) {
       {"a middle pass alone", {9, 3, 1, 2}, 4, 1, 2, {9, 1, 3, 2}},
   };
   for (row r : rows) {
-    exchange_passes(r.values.data(), r.count, r.first, r.last, GetParam());
+    run(r.values.data(), r.count, r.first, r.last);
     EXPECT_EQ(r.values, r.expected) << r.what;
   }
   for (const std::int32_t count : {0, -1, MIN}) {
     // A null block shows that no element is accessed.
-    exchange_passes(nullptr, count, 0, 5, GetParam());
+    run(nullptr, count, 0, 5);
   }
 }
 
+const auto ROW_NAME = [](const auto& row) { return row.param.name; };
 INSTANTIATE_TEST_SUITE_P(EveryInstructionSet, ExchangePasses,
-                         ::testing::ValuesIn(ALL_INSTRUCTION_SETS),
-                         [](const auto& path) { return std::string(name(path.param)); });
+                         ::testing::ValuesIn(instruction_set_rows()), ROW_NAME);
+// The wave shapes run by the vector paths, on any processor: also those of a set it lacks, and
+// those of 32-bit code in a 64-bit build.
+INSTANTIATE_TEST_SUITE_P(EmulatedLanes, ExchangePasses, ::testing::ValuesIn(emulated_rows()),
+                         ROW_NAME);
 
 TEST(FastestInstructionSet, IsTheLastOneThatCanRun) {
   const instruction_set fastest = fastest_instruction_set();
   EXPECT_TRUE(can_run(fastest));
-  for (const instruction_set set : ALL_INSTRUCTION_SETS) {
-    if (static_cast<int>(set) > static_cast<int>(fastest)) {
-      EXPECT_FALSE(can_run(set)) << name(set);
+  for (const instruction_set_path& path : instruction_set_paths()) {
+    if (path.set > fastest) {
+      EXPECT_FALSE(can_run(path.set)) << path.name;
     }
   }
   EXPECT_TRUE(can_run(instruction_set::portable));
+}
+
+// The suite also runs on an emulated processor, whose preset names the set it must pick there: a
+// processor model that the emulator ignored would otherwise test the host's paths twice.
+TEST(FastestInstructionSet, IsTheOneThePresetExpects) {
+  const char* const expected = std::getenv("INTSORT_EXPECTED_FASTEST");
+  if (expected == nullptr) GTEST_SKIP() << "INTSORT_EXPECTED_FASTEST is not set";
+  EXPECT_STREQ(name(fastest_instruction_set()), expected);
+}
+
+TEST(ScopedInstructionSet, ChoosesTheSortsPathWhileItLives) {
+  EXPECT_EQ(sort_instruction_set(), fastest_instruction_set());
+  {
+    const scoped_instruction_set outer(instruction_set::portable);
+    EXPECT_EQ(sort_instruction_set(), instruction_set::portable);
+    {
+      const scoped_instruction_set inner(fastest_instruction_set());
+      EXPECT_EQ(sort_instruction_set(), fastest_instruction_set());
+    }
+    EXPECT_EQ(sort_instruction_set(), instruction_set::portable);
+  }
+  EXPECT_EQ(sort_instruction_set(), fastest_instruction_set());
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 # Whole runs of the program under faults of its surroundings that a one-line run test cannot set
 # up: standard input or output closed, an input pipe that stays open after the last value the run
 # needs, and a flood of white space before the count. Each case checks the exact bytes written,
-# standard error and the exit status.
+# standard error and the exit status, and each run has a time limit of its own, so that a run which
+# hangs fails here, named, rather than at the test's limit.
 # Usage: tests/fault_runs.sh [--no-closed-descriptors] PROGRAM... (the command that runs the
 # program: an emulator and its arguments may come first). --no-closed-descriptors leaves out the
 # runs with standard input or output closed, for a program run under Wine: there the first file
@@ -52,16 +53,22 @@ check() {
   fi
 }
 
+# guarded SECONDS: runs the program, redirected as the caller says, for at most SECONDS; a run
+# still going then is stopped and counts as hung (status 124).
+guarded() {
+  timeout "$1" "${program[@]}"
+}
+
 # open_pipe NAME INPUT EXPECTED_OUTPUT EXPECTED_STATUS [ERROR_PATTERN]: the input (printf %b
 # notation) comes through a pipe whose writing end stays open, so the input never ends; the run
-# must finish on what it has read. A run still waiting after 20 seconds counts as hung (status 124).
+# must finish on what it has read.
 open_pipe() {
   local name=$1 input=$2 expected_output=$3 expected_status=$4 error_pattern=${5:-}
   local fifo=$scratch/fifo writer status=0
   mkfifo "$fifo"
   exec {writer}<>"$fifo"
   printf '%b' "$input" >&"$writer"
-  timeout 20 "${program[@]}" <"$fifo" >"$scratch/out" 2>"$scratch/err" || status=$?
+  guarded 20 <"$fifo" >"$scratch/out" 2>"$scratch/err" || status=$?
   exec {writer}>&-
   rm "$fifo"
   check "$name" "$expected_output" "$expected_status" "$error_pattern" "$status"
@@ -71,12 +78,13 @@ open_pipe() {
 eol=$'\r?\n'
 
 if $closed_descriptors; then
+  # A closed descriptor cannot be read: the run is made on no input, then fails.
   status=0
-  "${program[@]}" <&- >"$scratch/out" 2>"$scratch/err" || status=$?
-  check "closed standard input" "16 " 0 "" "$status"
+  guarded 20 <&- >"$scratch/out" 2>"$scratch/err" || status=$?
+  check "closed standard input" "16 " 1 "^intsort: cannot read standard input: [^"$'\n'"]+$eol$" "$status"
 
   status=0
-  printf '3 5 1 4' | "${program[@]}" >&- 2>"$scratch/err" || status=$?
+  printf '3 5 1 4' | guarded 20 >&- 2>"$scratch/err" || status=$?
   : >"$scratch/out"
   check "closed standard output" "" 1 "^intsort: cannot write standard output: [^"$'\n'"]+$eol$" "$status"
 else
@@ -94,7 +102,7 @@ open_pipe "open pipe after a refused count" '2147483647\n' "" 1 \
 # 100 MB of every kind of white space, then the count and its values.
 status=0
 { yes $' \t\v\f\r' | head -c 100000000; printf '\n3 5 1 4'; } |
-  "${program[@]}" >"$scratch/out" 2>"$scratch/err" || status=$?
+  guarded 120 >"$scratch/out" 2>"$scratch/err" || status=$?
 check "100 MB of white space before the count" "1 4 5 1 16 " 0 "" "$status"
 
 echo "$passes passed, $failures failed"

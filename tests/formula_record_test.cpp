@@ -87,18 +87,25 @@ TEST(MakeSampleRecord, GivesBackTheSameRecordWithValue16) {
   std::free(record.cells);
 }
 
-TEST(FormulaRecordInit, EachInitialisationTakesItsOwnTableAndCopiesShareIt) {
+TEST(FormulaRecordInit, EachInitialisationTakesATableOfItsOwnAndLeavesTheEarlierOne) {
   formula_record first = garbage_record();
   formula_record second = garbage_record();
   formula_record_init(first);
   make_sample_record(second);
   EXPECT_NE(first.cells, second.cells);
-  const formula_record copy = second;
-  EXPECT_EQ(copy.cells, second.cells);
+  // The same storage again, holding a record whose table is in use: a new table, and the earlier
+  // one neither reused, nor changed, nor released (the sanitizers report a read after a release).
   int_pair* const earlier = first.cells;
+  earlier[CELL_COUNT - 1] = {3, 4};
   formula_record_init(first);
-  EXPECT_NE(first.cells, earlier) << "a new initialisation takes a new table";
-  for (int_pair* table : {earlier, first.cells, second.cells}) std::free(table);
+  EXPECT_NE(first.cells, earlier);
+  expect_fresh_zero_table(first);
+  EXPECT_EQ(earlier[CELL_COUNT - 1].first, 3);
+  EXPECT_EQ(earlier[CELL_COUNT - 1].second, 4);
+  int_pair* const second_table = first.cells;
+  make_sample_record(first);
+  EXPECT_NE(first.cells, second_table);
+  for (int_pair* table : {earlier, second_table, first.cells, second.cells}) std::free(table);
 }
 
 TEST(PrintFormula, WritesTheValueAndOneBlank) {

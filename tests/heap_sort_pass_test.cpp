@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>  // std::strerror
 #include <string>
 #include <vector>
 
@@ -40,6 +42,21 @@ TEST(HeapSortFromInput, WritesTheCountsValuesAscending) {
     EXPECT_TRUE(heap_sort_from_input()) << "input [" << row.input << "]";
     EXPECT_EQ(console.output(), row.output) << "input [" << row.input << "]";
     EXPECT_EQ(console.unread(), row.unread) << "input [" << row.input << "]";
+  }
+}
+
+TEST(HeapSortFromInput, WritesWhatWasReadBeforeAFailedReadAndReportsIt) {
+  const std::vector<pass_case> cases = {
+      {"3 5 1", "1 1 5 ", ""},
+      {"", "", ""},
+  };
+  for (const pass_case& row : cases) {
+    testing::memory_console console(row.input, testing::memory_console::ALL, {.read_error = EIO});
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(heap_sort_from_input()) << "input [" << row.input << "]";
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              std::string("intsort: cannot read standard input: ") + std::strerror(EIO) + "\n");
+    EXPECT_EQ(console.output(), row.output) << "input [" << row.input << "]";
   }
 }
 

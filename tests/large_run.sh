@@ -2,10 +2,16 @@
 # One whole run of the program on COUNT seeded pseudo-random values over the whole 32-bit range,
 # the extremes among them, checked byte for byte against the same values sorted by sort(1): all of
 # them, the first half again, then 16.
-# Usage: tests/large_run.sh PROGRAM... COUNT (the command that runs the program: an emulator and
-# its arguments may come first)
+# Usage: tests/large_run.sh [--every-path] PROGRAM... COUNT (the command that runs the program: an
+# emulator and its arguments may come first). With --every-path, PROGRAM is intsort_on_path
+# (tests/support/intsort_on_path.cpp), and the run is made on each instruction set it lists.
 set -euo pipefail
 
+every_path=false
+if [[ $1 == --every-path ]]; then
+  every_path=true
+  shift
+fi
 program=("${@:1:$#-1}")
 count=${@: -1}
 scratch=$(mktemp -d)
@@ -24,11 +30,30 @@ sort -n "$scratch/values" >"$scratch/sorted"
 { cat "$scratch/sorted"; head -n $((count / 2)) "$scratch/sorted"; echo 16; } |
   tr '\n' ' ' >"$scratch/expected"
 
-{ echo "$count"; cat "$scratch/values"; } | "${program[@]}" >"$scratch/output"
-if cmp -s "$scratch/output" "$scratch/expected"; then
-  echo "1 passed, 0 failed: $count values sorted and written"
+# run LABEL COMMAND...: one run of COMMAND on the values, checked against the expected bytes.
+failures=0
+run() {
+  local label=$1
+  shift
+  { echo "$count"; cat "$scratch/values"; } | "$@" >"$scratch/output"
+  if cmp -s "$scratch/output" "$scratch/expected"; then
+    echo "passed: $count values sorted and written$label"
+  else
+    echo "FAILED: the output for $count values$label differs from the sorted values:"
+    cmp "$scratch/output" "$scratch/expected" || true
+    failures=$((failures + 1))
+  fi
+}
+
+if $every_path; then
+  # The Windows program writes its line feeds as CR LF.
+  mapfile -t paths < <("${program[@]}" | tr -d '\r')
+  ((${#paths[@]} > 0)) || { echo "0 passed, 1 failed: no instruction set listed"; exit 1; }
+  for path in "${paths[@]}"; do run " on $path" "${program[@]}" "$path"; done
+  runs=${#paths[@]}
 else
-  echo "0 passed, 1 failed: the output for $count values differs from the sorted values:"
-  cmp "$scratch/output" "$scratch/expected" || true
-  exit 1
+  run "" "${program[@]}"
+  runs=1
 fi
+echo "$((runs - failures)) passed, $failures failed"
+((failures == 0))

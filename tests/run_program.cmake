@@ -1,54 +1,74 @@
 # Runs the program once with a given standard input and checks its output, standard error and
-# exit status. Invoked by the tests that intsort_add_run_test registers.
+# exit status. Invoked by the tests that intsort_add_run_test registers. With ON_EVERY_PATH, makes
+# the same run and checks with that program instead (tests/support/intsort_on_path.cpp), once on
+# each instruction set that it lists as runnable.
 # The input and the expected output arrive in brackets, which keep their edge blanks on the command
 # line.
 string(REGEX REPLACE "^\\[(.*)\\]$" "\\1" INPUT "${INPUT}")
 string(REGEX REPLACE "^\\[(.*)\\]$" "\\1" EXPECTED_OUTPUT "${EXPECTED_OUTPUT}")
 
-set(command ${PROGRAM})
-if(EMULATOR)
-  set(command ${EMULATOR} ${PROGRAM})
-endif()
-
 # The command-line arguments arrive joined by "|", since a list would split this script's own.
 string(REPLACE "|" ";" arguments "${ARGS}")
 
-set(output_option OUTPUT_VARIABLE actual_output)
-if(OUTPUT_FILE)
-  set(output_option OUTPUT_FILE ${OUTPUT_FILE})
-endif()
+# Runs `command` on the input and appends what differs from the expectations to `failures`.
+function(check_run label)
+  set(command ${ARGN})
+  set(output_option OUTPUT_VARIABLE actual_output)
+  if(OUTPUT_FILE)
+    set(output_option OUTPUT_FILE ${OUTPUT_FILE})
+  endif()
 
-if(INPUT_FILE)
-  execute_process(
-    COMMAND ${command} ${arguments}
-    INPUT_FILE ${INPUT_FILE}
-    ${output_option}
-    ERROR_VARIABLE actual_error
-    RESULTS_VARIABLE actual_status)
-else()
-  # printf turns the escapes of the input into its bytes and feeds them through a pipe.
-  execute_process(
-    COMMAND printf %b "${INPUT}"
-    COMMAND ${command} ${arguments}
-    ${output_option}
-    ERROR_VARIABLE actual_error
-    RESULTS_VARIABLE statuses)
-  list(GET statuses 1 actual_status)
-endif()
+  if(INPUT_FILE)
+    execute_process(
+      COMMAND ${command}
+      INPUT_FILE ${INPUT_FILE}
+      ${output_option}
+      ERROR_VARIABLE actual_error
+      RESULTS_VARIABLE actual_status)
+  else()
+    # printf turns the escapes of the input into its bytes and feeds them through a pipe.
+    execute_process(
+      COMMAND printf %b "${INPUT}"
+      COMMAND ${command}
+      ${output_option}
+      ERROR_VARIABLE actual_error
+      RESULTS_VARIABLE statuses)
+    list(GET statuses 1 actual_status)
+  endif()
+
+  set(found "")
+  if(NOT OUTPUT_FILE AND NOT actual_output STREQUAL EXPECTED_OUTPUT)
+    string(APPEND found "${label}standard output: expected [${EXPECTED_OUTPUT}], got [${actual_output}]\n")
+  endif()
+  if(NOT actual_status STREQUAL EXPECTED_STATUS)
+    string(APPEND found "${label}exit status: expected ${EXPECTED_STATUS}, got ${actual_status}\n")
+  endif()
+  if(EXPECTED_ERROR)
+    if(NOT actual_error MATCHES "${EXPECTED_ERROR}")
+      string(APPEND found "${label}standard error: expected to match [${EXPECTED_ERROR}], got [${actual_error}]\n")
+    endif()
+  elseif(NOT actual_error STREQUAL "")
+    string(APPEND found "${label}standard error: expected nothing, got [${actual_error}]\n")
+  endif()
+  set(failures "${failures}${found}" PARENT_SCOPE)
+endfunction()
 
 set(failures "")
-if(NOT OUTPUT_FILE AND NOT actual_output STREQUAL EXPECTED_OUTPUT)
-  string(APPEND failures "standard output: expected [${EXPECTED_OUTPUT}], got [${actual_output}]\n")
-endif()
-if(NOT actual_status STREQUAL EXPECTED_STATUS)
-  string(APPEND failures "exit status: expected ${EXPECTED_STATUS}, got ${actual_status}\n")
-endif()
-if(EXPECTED_ERROR)
-  if(NOT actual_error MATCHES "${EXPECTED_ERROR}")
-    string(APPEND failures "standard error: expected to match [${EXPECTED_ERROR}], got [${actual_error}]\n")
+if(ON_EVERY_PATH)
+  execute_process(COMMAND ${EMULATOR} ${ON_EVERY_PATH}
+    OUTPUT_VARIABLE listed RESULT_VARIABLE list_status)
+  # Windows writes its line feeds as CR LF.
+  string(REGEX REPLACE "\r?\n$" "" listed "${listed}")
+  string(REGEX REPLACE "\r?\n" ";" paths "${listed}")
+  if(NOT list_status STREQUAL "0" OR NOT paths)
+    message(FATAL_ERROR "${ON_EVERY_PATH} listed no instruction set (status ${list_status})")
   endif()
-elseif(NOT actual_error STREQUAL "")
-  string(APPEND failures "standard error: expected nothing, got [${actual_error}]\n")
+  foreach(path IN LISTS paths)
+    check_run("on ${path}: " ${EMULATOR} ${ON_EVERY_PATH} ${path})
+  endforeach()
+  message(STATUS "ran on: ${paths}")
+else()
+  check_run("" ${EMULATOR} ${PROGRAM} ${arguments})
 endif()
 
 if(failures)

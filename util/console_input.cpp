@@ -52,9 +52,17 @@ console_input* redirected_input = nullptr;
 
 }  // namespace
 
+byte_source descriptor_source(int descriptor) {
+  return [descriptor](std::span<char> buffer) {
+    source_read read;
+    read.error = detail::read_descriptor(descriptor, buffer, read.size);
+    return read;
+  };
+}
+
 byte_source standard_input_source() {
   detail::set_binary_mode(0);
-  return [](std::span<char> buffer) { return detail::read_descriptor(0, buffer); };
+  return descriptor_source(0);
 }
 
 console_input::console_input(byte_source source) : source_(std::move(source)) {}
@@ -125,12 +133,13 @@ bool console_input::make_available(std::size_t wanted) {
   end_ = available();
   begin_ = 0;
   while (available() < wanted) {
-    const std::size_t count = source_(std::span<char>(buffer_.data() + end_, BUFFER_SIZE - end_));
-    if (count == 0) {
+    const source_read read = source_(std::span<char>(buffer_.data() + end_, BUFFER_SIZE - end_));
+    if (read.size == 0) {
       ended_ = true;
+      error_ = read.error;
       return false;
     }
-    end_ += count;
+    end_ += read.size;
   }
   return true;
 }

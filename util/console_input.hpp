@@ -9,14 +9,23 @@
 
 namespace intsort {
 
-// Where a console_input gets its bytes: fills the front of the buffer it is given and returns how
-// many bytes it stored, 0 once the input has ended. It may store fewer bytes than fit, and should
-// return as soon as any are available rather than wait for the buffer to fill.
-using byte_source = std::function<std::size_t(std::span<char> buffer)>;
+// What one call of a byte_source delivered: `size` bytes, 0 once the input has ended. A read that
+// failed delivers none and names its errno value in `error`; the input ends there too.
+struct source_read {
+  std::size_t size = 0;
+  int error = 0;
+};
 
-// The source behind the process's standard input: unbuffered block reads of descriptor 0, which
-// it switches to binary mode so the bytes arrive exactly as sent on every platform. A read error
-// counts as the end of the input.
+// Where a console_input gets its bytes: fills the front of the buffer it is given and says how
+// many bytes it stored. It may store fewer bytes than fit, and should return as soon as any are
+// available rather than wait for the buffer to fill.
+using byte_source = std::function<source_read(std::span<char> buffer)>;
+
+// Unbuffered block reads of a file descriptor.
+[[nodiscard]] byte_source descriptor_source(int descriptor);
+
+// The source behind the process's standard input: descriptor_source(0), with descriptor 0 switched
+// to binary mode so the bytes arrive exactly as sent on every platform.
 [[nodiscard]] byte_source standard_input_source();
 
 // Buffered formatted input that reads integers as "%d" does, with the rule stated at read_int. The
@@ -49,6 +58,10 @@ class console_input {
   // The bytes taken from the source but not yet consumed.
   [[nodiscard]] std::string_view buffered() const;
 
+  // 0, or the errno value of the source's read that failed and so ended the input. Reads go on
+  // as at the end of the input: every number before the failure is read as usual.
+  [[nodiscard]] int error() const { return error_; }
+
  private:
   // One read for the cases that read_ints's usual path leaves: the number or the space before
   // it reaches past the bytes buffered, or it has more digits than a run measures. Kept out of
@@ -69,6 +82,7 @@ class console_input {
   std::size_t begin_ = 0;
   std::size_t end_ = 0;
   bool ended_ = false;
+  int error_ = 0;
 };
 
 // The console input behind the process's formatted reads: standard input unless a redirection

@@ -25,13 +25,10 @@ struct process_output {
   process_output() = default;
   process_output(const process_output&) = delete;
   process_output& operator=(const process_output&) = delete;
+  // For library callers that leave their output to the end of the process: a failed write must
+  // not end as success, and the exit status is already on its way, so this leaves with 1 at once.
   ~process_output() {
-    if (const int error = output.flush(); error != 0) {
-      report_output_failure(error);
-      // A failed write must not end as success; the exit status is already on its way, so
-      // leave with 1 at once.
-      std::_Exit(1);
-    }
+    if (output.finish() != 0) std::_Exit(1);
   }
 };
 
@@ -71,6 +68,14 @@ int console_output::flush() {
   if (error_ == 0 && size_ > 0) error_ = sink_(std::span<const char>(buffer_.data(), size_));
   size_ = 0;
   return error_;
+}
+
+int console_output::finish() {
+  const int error = flush();
+  if (error == 0) return 0;
+  if (!failure_reported_) report_output_failure(error);
+  failure_reported_ = true;
+  return 1;
 }
 
 console_output& standard_output() {

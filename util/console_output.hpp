@@ -37,17 +37,23 @@ class console_output {
   // this stream that failed.
   int flush();
 
+  // Flushes, and the first time this finds that a write of the stream failed, writes the line of
+  // report_output_failure to standard error; later calls stay silent. Returns 0, or 1 if any
+  // write failed: the exit status that the output leaves a run with.
+  [[nodiscard]] int finish();
+
  private:
   byte_sink sink_;
   std::array<char, BUFFER_SIZE> buffer_{};
   std::size_t size_ = 0;
   int error_ = 0;
+  bool failure_reported_ = false;
 };
 
 // The console output behind the process's formatted writes: standard output unless a redirection
-// is in force. Standard output is flushed when the process ends normally (a return from main or
-// std::exit); if any write of it failed, a message goes to standard error and the exit status
-// becomes 1.
+// is in force. The main run finishes it before it returns. For callers that do not, standard
+// output is also finished when the process ends normally (a return from main or std::exit): a
+// failed write not yet reported is reported then, and the exit status becomes 1.
 [[nodiscard]] console_output& standard_output();
 
 // Makes `output` the one standard_output() returns while this object lives, so that routines

@@ -36,12 +36,16 @@ long transfer_out(int descriptor, const char* data, std::size_t size) {
 
 }  // namespace
 
-std::size_t read_descriptor(int descriptor, std::span<char> buffer) {
-  const std::size_t size = std::min(buffer.size(), MAX_TRANSFER);
+int read_descriptor(int descriptor, std::span<char> buffer, std::size_t& size) {
+  size = 0;
   for (;;) {
-    const long count = transfer_in(descriptor, buffer.data(), size);
-    if (count >= 0) return static_cast<std::size_t>(count);
-    if (errno != EINTR) return 0;
+    const long count =
+        transfer_in(descriptor, buffer.data(), std::min(buffer.size(), MAX_TRANSFER));
+    if (count >= 0) {
+      size = static_cast<std::size_t>(count);
+      return 0;
+    }
+    if (errno != EINTR) return errno;
   }
 }
 

@@ -7,11 +7,14 @@
 // platform's own calls are made.
 namespace intsort::detail {
 
-// Reads what is available, up to buffer.size() bytes, waiting only while nothing is. Returns the
-// number of bytes read: 0 at the end of the input and on a read error.
-[[nodiscard]] std::size_t read_descriptor(int descriptor, std::span<char> buffer);
+// Reads what is available, up to buffer.size() bytes, waiting only while nothing is, and stores
+// the number of bytes read in `size`: 0 at the end of the input. Returns 0, or the errno value of
+// the read that failed (`size` is then 0). A read interrupted by a signal is made again.
+[[nodiscard]] int read_descriptor(int descriptor, std::span<char> buffer, std::size_t& size);
 
-// Writes all of `bytes`. Returns 0, or the errno value of the write that failed.
+// Writes all of `bytes`, going on after a write that took only some of them, and after one
+// interrupted by a signal. Returns 0, or the errno value of the write that failed: EAGAIN for a
+// non-blocking descriptor that cannot take more, which is not waited on.
 [[nodiscard]] int write_descriptor(int descriptor, std::span<const char> bytes);
 
 // Makes reads of `descriptor` deliver its bytes exactly as sent. Windows starts the standard

@@ -13,4 +13,8 @@ void report_output_failure(int error) {
   std::fprintf(stderr, "intsort: cannot write standard output: %s\n", std::strerror(error));
 }
 
+void report_input_failure(int error) {
+  std::fprintf(stderr, "intsort: cannot read standard input: %s\n", std::strerror(error));
+}
+
 }  // namespace intsort

@@ -13,4 +13,7 @@ void report_unstorable_count(std::int32_t count);
 // Standard output could not be written; `error` is the errno value of the failed write.
 void report_output_failure(int error);
 
+// Standard input could not be read; `error` is the errno value of the failed read.
+void report_input_failure(int error);
+
 }  // namespace intsort

@@ -1,0 +1,39 @@
+#pragma once
+
+// Internal to the exchange sort: the shape of the wave that each vector path runs, in one place
+// that the paths and their tests both read. A test can then run every shape on emulated lanes,
+// also where the processor lacks the instruction set.
+#include <cstddef>
+
+namespace intsort::detail {
+
+// `groups` chains of lanes, each lane holding `depth` running minima (see exchange_wave).
+struct wave_shape {
+  std::size_t groups;
+  std::size_t depth;
+};
+
+// A vector path's lanes a vector and its wave for x86-64 code, which has 16 vector registers (32
+// with AVX-512), and for 32-bit code, which has 8. The minima fill most registers, and the
+// moving values and temporaries the rest.
+struct path_geometry {
+  std::size_t width;
+  wave_shape x86_64;
+  wave_shape x86_32;
+};
+
+inline constexpr wave_shape PORTABLE_SHAPE{1, 8};
+inline constexpr path_geometry SSE2_GEOMETRY{4, {3, 3}, {1, 4}};
+inline constexpr path_geometry AVX2_GEOMETRY{8, {4, 3}, {1, 5}};
+inline constexpr path_geometry AVX512_GEOMETRY{16, {4, 6}, {1, 5}};
+
+// The shape for the code this source is compiled to.
+constexpr wave_shape shape_for_this_build(const path_geometry& geometry) {
+#if defined(__x86_64__)
+  return geometry.x86_64;
+#else
+  return geometry.x86_32;
+#endif
+}
+
+}  // namespace intsort::detail

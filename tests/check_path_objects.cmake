@@ -1,0 +1,42 @@
+# Checks the objects compiled for an instruction set of their own (the exchange sort's paths): each
+# may define one external symbol, its path's entry. Any other, an inline function of a library
+# template say, the linker could pick for every other object's use of the same function, which
+# would then need that instruction set too.
+# Invoked with NM (the build's nm) and OBJECTS (every object of the library).
+set(checked 0)
+set(failures "")
+foreach(object IN LISTS OBJECTS)
+  if(NOT object MATCHES "exchange_(sse2|avx2|avx512)\\.cpp\\.(o|obj)$")
+    continue()
+  endif()
+  set(entry "intsort::detail::exchange_passes_${CMAKE_MATCH_1}(")
+  execute_process(COMMAND ${NM} --defined-only --extern-only --demangle ${object}
+    OUTPUT_VARIABLE symbols RESULT_VARIABLE status)
+  if(NOT status STREQUAL "0")
+    message(FATAL_ERROR "${NM} failed on ${object}")
+  endif()
+  string(REGEX REPLACE "\n$" "" symbols "${symbols}")
+  string(REPLACE "\n" ";" symbols "${symbols}")
+  set(entries 0)
+  foreach(line IN LISTS symbols)
+    # "ADDRESS TYPE NAME"; the sanitizers' own bookkeeping is not code of the object.
+    string(REGEX REPLACE "^[0-9a-fA-F]* *[A-Za-z] " "" symbol "${line}")
+    string(FIND "${symbol}" "${entry}" at)
+    if(at EQUAL 0)
+      math(EXPR entries "${entries} + 1")
+    elseif(NOT symbol MATCHES "^_*(asan|odr_asan|ubsan|sancov)")
+      string(APPEND failures "${object} defines ${symbol}\n")
+    endif()
+  endforeach()
+  if(NOT entries EQUAL 1)
+    string(APPEND failures "${object} defines its entry ${entries} times\n")
+  endif()
+  math(EXPR checked "${checked} + 1")
+endforeach()
+if(NOT checked EQUAL 3)
+  string(APPEND failures "found ${checked} of the 3 instruction-set objects\n")
+endif()
+if(failures)
+  message(FATAL_ERROR "${failures}")
+endif()
+message(STATUS "${checked} instruction-set objects define their entries alone")
