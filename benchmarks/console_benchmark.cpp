@@ -3,10 +3,12 @@
 #include <unistd.h>  // close, write
 
 #include <algorithm>
+#include <array>
 #include <charconv>  // std::to_chars
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>  // mkstemp
+#include <numeric>  // std::accumulate
 #include <span>
 #include <string>
 #include <vector>
@@ -29,8 +31,9 @@ class value_file {
   value_file() {
     std::string text;
     for (const std::int32_t value : random_values(COUNT)) {
-      char digits[12];
-      text.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+      std::array<char, 12> digits{};
+      text.append(digits.data(),
+                  std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr);
       text += '\n';
     }
     const int descriptor = mkstemp(path_.data());
@@ -54,7 +57,7 @@ const value_file& values_on_disk() {
 
 void console_scanf_printf(benchmark::State& state) {
   const char* const path = values_on_disk().path();
-  for (auto _ : state) {
+  for ([[maybe_unused]] auto _ : state) {
     std::FILE* const input = std::fopen(path, "r");
     std::FILE* const output = std::fopen("/dev/null", "w");
     plain_read_write(input, output, COUNT);
@@ -67,7 +70,7 @@ void console_scanf_printf(benchmark::State& state) {
 void console_library(benchmark::State& state) {
   const char* const path = values_on_disk().path();
   std::int64_t sum = 0;
-  for (auto _ : state) {
+  for ([[maybe_unused]] auto _ : state) {
     const int input_descriptor = open(path, O_RDONLY);
     const int output_descriptor = open("/dev/null", O_WRONLY);
     {
@@ -83,15 +86,15 @@ void console_library(benchmark::State& state) {
             block.data(), std::min<std::size_t>(BLOCK, static_cast<std::size_t>(COUNT - done)));
         if (input.read_ints(values) != values.size()) break;
         output.write_ints(values);
-        for (const std::int32_t value : values) sum += value;
+        sum = std::accumulate(values.begin(), values.end(), sum);
       }
       (void)output.flush();
     }
     close(input_descriptor);
     close(output_descriptor);
   }
-  std::int64_t expected = 0;
-  for (const std::int32_t value : random_values(COUNT)) expected += value;
+  const std::vector<std::int32_t> written = random_values(COUNT);
+  const std::int64_t expected = std::accumulate(written.begin(), written.end(), std::int64_t{0});
   if (sum != expected) state.SkipWithError("the values read differ from those written");
   state.SetItemsProcessed(state.iterations() * COUNT);
 }

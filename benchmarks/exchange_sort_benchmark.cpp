@@ -22,7 +22,9 @@ void exchange_sort_library(benchmark::State& state) {
   time_sort(
       state, COUNT,
       [](std::int32_t* values, std::int32_t count) {
-        int_array array{values, count};
+        int_array array{};
+        array.data = values;
+        array.count = count;
         (void)exchange_sort(array);
       },
       std::ranges::less{});

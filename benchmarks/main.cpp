@@ -3,8 +3,11 @@
 // from the medians. It prints and asserts nothing: missing a goal is reported, not failed.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
+#include <iterator>  // std::back_inserter
 #include <map>
 #include <string>
 #include <vector>
@@ -21,13 +24,13 @@ struct goal {
   double least_ratio;    // baseline time / library time
 };
 
-const goal GOALS[] = {
-    {"exchange_sort, 50,000 random values, against the plain loop at -O2",
-     "exchange_sort_plain_loop", "exchange_sort_library", 30},
-    {"heap_sort, 1,000,000 random values, against std::make_heap + std::sort_heap", "heap_sort_std",
-     "heap_sort_library", 1},
-    {"reading and writing 10,000,000 values, against scanf/printf, per value",
-     "console_scanf_printf", "console_library", 5},
+const std::array GOALS = {
+    goal{"exchange_sort, 50,000 random values, against the plain loop at -O2",
+         "exchange_sort_plain_loop", "exchange_sort_library", 30},
+    goal{"heap_sort, 1,000,000 random values, against std::make_heap + std::sort_heap",
+         "heap_sort_std", "heap_sort_library", 1},
+    goal{"reading and writing 10,000,000 values, against scanf/printf, per value",
+         "console_scanf_printf", "console_library", 5},
 };
 
 // The console's report, and the median real time of each benchmark on the side.
@@ -82,10 +85,11 @@ void warm_up() {
 int main(int argc, char** argv) {
   // Defaults that the command line may override, since later flags win.
   std::vector<char*> arguments = {argv[0]};
-  std::string defaults[] = {"--benchmark_enable_random_interleaving=true",
-                            "--benchmark_repetitions=7", "--benchmark_min_time=0.2",
-                            "--benchmark_report_aggregates_only=true"};
-  for (std::string& flag : defaults) arguments.push_back(flag.data());
+  std::array<std::string, 4> defaults = {"--benchmark_enable_random_interleaving=true",
+                                         "--benchmark_repetitions=7", "--benchmark_min_time=0.2",
+                                         "--benchmark_report_aggregates_only=true"};
+  std::ranges::transform(defaults, std::back_inserter(arguments),
+                         [](std::string& flag) { return flag.data(); });
   for (int i = 1; i < argc; ++i) arguments.push_back(argv[i]);
   int count = static_cast<int>(arguments.size());
   benchmark::Initialize(&count, arguments.data());

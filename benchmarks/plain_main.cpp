@@ -9,8 +9,9 @@
 int main() {
   int count = 0;
   (void)std::scanf("%d", &count);
-  const std::size_t size = count > 0 ? static_cast<std::size_t>(count) : 0;
-  auto* const values = static_cast<std::int32_t*>(std::malloc(size * sizeof(std::int32_t)));
+  // One value at least: a block of no bytes may be null.
+  const std::size_t size = count > 0 ? static_cast<std::size_t>(count) : 1;
+  auto* const values = static_cast<std::int32_t*>(std::calloc(size, sizeof(std::int32_t)));
   int scratch = 0;
   for (int i = 0; i < count; ++i) {
     (void)std::scanf("%d", &scratch);
@@ -20,5 +21,6 @@ int main() {
   for (int i = 0; i < count; ++i) std::printf("%d ", values[i]);
   for (int i = 0; i < count / 2; ++i) std::printf("%d ", values[i]);
   std::printf("%d ", 6 + 2 * 5);
+  std::free(values);
   return 0;
 }

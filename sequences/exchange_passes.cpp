@@ -16,13 +16,13 @@ constexpr std::array PATHS = {
                          detail::exchange_passes_portable},
 #if defined(INTSORT_X86_PATHS)
     instruction_set_path{instruction_set::sse2, "sse2",
-                         [] { return __builtin_cpu_supports("sse2") != 0; },
+                         [] { return static_cast<bool>(__builtin_cpu_supports("sse2")); },
                          detail::exchange_passes_sse2},
     instruction_set_path{instruction_set::avx2, "avx2",
-                         [] { return __builtin_cpu_supports("avx2") != 0; },
+                         [] { return static_cast<bool>(__builtin_cpu_supports("avx2")); },
                          detail::exchange_passes_avx2},
     instruction_set_path{instruction_set::avx512, "avx512",
-                         [] { return __builtin_cpu_supports("avx512f") != 0; },
+                         [] { return static_cast<bool>(__builtin_cpu_supports("avx512f")); },
                          detail::exchange_passes_avx512},
 #else
     instruction_set_path{instruction_set::sse2, "sse2", nullptr, nullptr},
@@ -32,12 +32,13 @@ constexpr std::array PATHS = {
 };
 
 // A set is its row's index: looking it up needs no branch that a forgotten set could fall into.
-static_assert([] {
+constexpr bool rows_in_enumeration_order() {
   for (std::size_t i = 0; i < PATHS.size(); ++i) {
     if (PATHS[i].set != static_cast<instruction_set>(i)) return false;
   }
   return true;
-}());
+}
+static_assert(rows_in_enumeration_order());
 
 const instruction_set_path& path_of(instruction_set set) {
   return PATHS[static_cast<std::size_t>(set)];

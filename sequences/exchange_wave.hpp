@@ -76,11 +76,11 @@ class exchange_wave {
     moving_t moving;
     for (std::size_t group = 0; group < GROUPS; ++group) {
       for (std::size_t level = 0; level < DEPTH; ++level) {
-        lane_values_t lanes;
+        lane_values_t lanes{};
         for (std::size_t lane = 0; lane < WIDTH; ++lane) {
           lanes[lane] = stage(group, lane, level) < passes ? EMPTY : IDLE;
         }
-        minima[group][level] = Lanes::load(lanes);
+        minima[group][level] = Lanes::load(&lanes[0]);
       }
       // The first values out of the chain are these fillers; they pass every stage unchanged.
       moving[group] = Lanes::broadcast(EMPTY);
@@ -100,8 +100,8 @@ class exchange_wave {
 
     for (std::size_t group = 0; group < GROUPS; ++group) {
       for (std::size_t level = 0; level < DEPTH; ++level) {
-        lane_values_t lanes;
-        Lanes::store(lanes, minima[group][level]);
+        lane_values_t lanes{};
+        Lanes::store(&lanes[0], minima[group][level]);
         for (std::size_t lane = 0; lane < WIDTH; ++lane) {
           const std::int32_t s = stage(group, lane, level);
           if (s < passes) values[s] = lanes[lane];

@@ -59,7 +59,7 @@ std::vector<array_case> array_cases() {
 struct passes_under_test {
   std::string name;
   std::function<void(std::int32_t*, std::int32_t, std::int32_t, std::int32_t)> run;
-  bool runnable;
+  bool runnable;  // cppcheck-suppress unusedStructMember ; read by the fixture's SetUp
 };
 
 // GoogleTest names a row by its name, not by its bytes.
@@ -98,7 +98,7 @@ class ExchangePasses : public ::testing::TestWithParam<passes_under_test> {
   void SetUp() override {
     if (!GetParam().runnable) GTEST_SKIP() << "this processor or build lacks the path";
   }
-  void run(std::int32_t* values, std::int32_t count, std::int32_t first, std::int32_t last) {
+  static void run(std::int32_t* values, std::int32_t count, std::int32_t first, std::int32_t last) {
     GetParam().run(values, count, first, last);
   }
 };

@@ -7,6 +7,7 @@
 #include <unistd.h>    // fork, pipe, dup2, execl
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>  // mkstemp
@@ -19,11 +20,11 @@ namespace {
 // Everything left to read from `descriptor`, which must be at its end when nothing is left.
 std::string read_all(int descriptor) {
   std::string text;
-  char buffer[4096];  // NOLINT(cppcoreguidelines-avoid-c-arrays)
+  std::array<char, 4096> buffer{};
   for (;;) {
-    const ssize_t count = read(descriptor, buffer, sizeof buffer);
+    const ssize_t count = read(descriptor, buffer.data(), buffer.size());
     if (count <= 0) return text;
-    text.append(buffer, static_cast<std::size_t>(count));
+    text.append(buffer.data(), static_cast<std::size_t>(count));
   }
 }
 
@@ -52,8 +53,8 @@ TEST(StandardOutput, ANonBlockingPipeThatFillsIsAFailedWrite) {
 
   const int input_file = scratch_file(input);
   const int error_file = scratch_file("");
-  int output_pipe[2];  // NOLINT(cppcoreguidelines-avoid-c-arrays)
-  ASSERT_EQ(pipe(output_pipe), 0);
+  std::array<int, 2> output_pipe{};
+  ASSERT_EQ(pipe(output_pipe.data()), 0);
   const int capacity = fcntl(output_pipe[1], F_SETPIPE_SZ, 4096);
   ASSERT_GT(capacity, 0);
   ASSERT_LT(static_cast<std::size_t>(capacity), expected.size());

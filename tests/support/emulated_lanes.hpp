@@ -1,30 +1,31 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
 
 namespace intsort::testing {
 
-// The lane operations that exchange_wave needs, on plain arrays of `Width` lanes: any wave shape
+// The lane operations that exchange_wave needs, on arrays of `Width` lanes: any wave shape
 // of any vector path runs with them on every processor, in plain C++.
 template <std::size_t Width>
 struct emulated_lanes {
   struct vector {
-    std::int32_t lane[Width];  // NOLINT(cppcoreguidelines-avoid-c-arrays)
+    std::array<std::int32_t, Width> lane;
   };
   static constexpr std::size_t WIDTH = Width;
 
   static vector load(const std::int32_t* from) {
     vector lanes{};
-    std::copy_n(from, Width, lanes.lane);
+    std::copy_n(from, Width, lanes.lane.begin());
     return lanes;
   }
-  static void store(std::int32_t* to, const vector& lanes) { std::copy_n(lanes.lane, Width, to); }
+  static void store(std::int32_t* to, const vector& lanes) { std::ranges::copy(lanes.lane, to); }
   static vector broadcast(std::int32_t value) {
     vector lanes{};
-    std::fill_n(lanes.lane, Width, value);
+    lanes.lane.fill(value);
     return lanes;
   }
   // The other lanes take the least value, which would show in the result if the wave used them.
@@ -43,7 +44,7 @@ struct emulated_lanes {
   }
   static vector shift_in(const vector& from, const vector& into) {
     vector lanes{};
-    std::copy_n(into.lane + 1, Width - 1, lanes.lane);
+    std::copy(into.lane.begin() + 1, into.lane.end(), lanes.lane.begin());
     lanes.lane[Width - 1] = from.lane[0];
     return lanes;
   }
