@@ -10,6 +10,9 @@ string(REGEX REPLACE "^\\[(.*)\\]$" "\\1" EXPECTED_OUTPUT "${EXPECTED_OUTPUT}")
 # The command-line arguments arrive joined by "|", since a list would split this script's own.
 string(REPLACE "|" ";" arguments "${ARGS}")
 
+# A run still going after this many seconds is stopped and fails, named, before CTest's own limit.
+set(run_time_limit 60)
+
 # Runs `command` on the input and appends what differs from the expectations to `failures`.
 function(check_run label)
   set(command ${ARGN})
@@ -24,7 +27,8 @@ function(check_run label)
       INPUT_FILE ${INPUT_FILE}
       ${output_option}
       ERROR_VARIABLE actual_error
-      RESULTS_VARIABLE actual_status)
+      RESULTS_VARIABLE actual_status
+      TIMEOUT ${run_time_limit})
   else()
     # printf turns the escapes of the input into its bytes and feeds them through a pipe.
     execute_process(
@@ -32,7 +36,8 @@ function(check_run label)
       COMMAND ${command}
       ${output_option}
       ERROR_VARIABLE actual_error
-      RESULTS_VARIABLE statuses)
+      RESULTS_VARIABLE statuses
+      TIMEOUT ${run_time_limit})
     list(GET statuses 1 actual_status)
   endif()
 
@@ -56,7 +61,7 @@ endfunction()
 set(failures "")
 if(ON_EVERY_PATH)
   execute_process(COMMAND ${EMULATOR} ${ON_EVERY_PATH}
-    OUTPUT_VARIABLE listed RESULT_VARIABLE list_status)
+    OUTPUT_VARIABLE listed RESULT_VARIABLE list_status TIMEOUT ${run_time_limit})
   # Windows writes its line feeds as CR LF.
   string(REGEX REPLACE "\r?\n$" "" listed "${listed}")
   string(REGEX REPLACE "\r?\n" ";" paths "${listed}")
