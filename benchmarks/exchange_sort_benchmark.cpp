@@ -2,10 +2,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 
 #include "benchmarks/plain_forms.hpp"
 #include "benchmarks/random_values.hpp"
+#include "driver/progress_line.hpp"
 #include "sequences/exchange_passes.hpp"
 #include "sequences/int_array.hpp"
 
@@ -30,6 +32,23 @@ void exchange_sort_library(benchmark::State& state) {
       std::ranges::less{});
 }
 
+// As the main run sorts: in slices, with a progress line that looks at the clock after each (and
+// would draw into nothing, after a second).
+void exchange_sort_with_progress(benchmark::State& state) {
+  time_sort(
+      state, COUNT,
+      [](std::int32_t* values, std::int32_t count) {
+        progress_line progress([](std::span<const char>) { return 0; }, progress_line::clock::now);
+        int_array array{};
+        array.data = values;
+        array.count = count;
+        (void)exchange_sort(array, [&progress](std::int64_t done, std::int64_t total) {
+          progress.show(done, total);
+        });
+      },
+      std::ranges::less{});
+}
+
 // Each instruction-set path alone, for the record.
 void exchange_passes_path(benchmark::State& state, instruction_set set) {
   if (!can_run(set)) {
@@ -48,6 +67,7 @@ void exchange_passes_path(benchmark::State& state, instruction_set set) {
 
 BENCHMARK(exchange_sort_plain_loop)->Unit(benchmark::kMillisecond);
 BENCHMARK(exchange_sort_library)->Unit(benchmark::kMillisecond);
+BENCHMARK(exchange_sort_with_progress)->Unit(benchmark::kMillisecond);
 
 // One benchmark for each row of the table of instruction sets.
 const bool PATHS_REGISTERED = [] {

@@ -27,6 +27,8 @@ struct goal {
 const std::array GOALS = {
     goal{"exchange_sort, 50,000 random values, against the plain loop at -O2",
          "exchange_sort_plain_loop", "exchange_sort_library", 30},
+    goal{"exchange_sort in slices with a progress line, 50,000 random values, against one call",
+         "exchange_sort_library", "exchange_sort_with_progress", 0.995},
     goal{"heap_sort, 1,000,000 random values, against std::make_heap + std::sort_heap",
          "heap_sort_std", "heap_sort_library", 1},
     goal{"reading and writing 10,000,000 values, against scanf/printf, per value",
@@ -59,7 +61,7 @@ class median_collector : public benchmark::ConsoleReporter {
         continue;
       }
       const double ratio = baseline->second / library->second;
-      std::printf("  %s: %.2fx (goal: at least %.0fx, %s)\n", g.work, ratio, g.least_ratio,
+      std::printf("  %s: %.3fx (goal: at least %gx, %s)\n", g.work, ratio, g.least_ratio,
                   ratio >= g.least_ratio ? "met" : "MISSED");
     }
     std::printf("  exchange_sort ran on: %s\n", intsort::name(intsort::fastest_instruction_set()));

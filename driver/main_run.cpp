@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "driver/progress_line.hpp"
 #include "util/console_input.hpp"
 #include "util/console_output.hpp"
 #include "util/diagnostics.hpp"
@@ -20,7 +21,14 @@ int read_sort_and_write(main_run_objects& objects) {
     report_unstorable_count(requested);
     return 1;
   }
-  const std::int32_t sorted = exchange_sort(objects.values);
+  std::int32_t sorted = 0;
+  {
+    // A status line for a long sort at a terminal, gone before the first byte of output.
+    progress_line progress;
+    sorted = exchange_sort(objects.values, [&progress](std::int64_t done, std::int64_t total) {
+      progress.show(done, total);
+    });
+  }
   print_int_array(objects.values, sorted);
   print_int_array(objects.values, objects.values.count / 2);
   print_formula(make_sample_record(objects.sample));

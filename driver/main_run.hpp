@@ -14,7 +14,8 @@ struct main_run_objects {
 };
 
 // The whole main run: reads a count with "%d" from standard_input() (0 if no integer is found),
-// fills objects.values with read_int_array, sorts it with exchange_sort, writes every sorted value
+// fills objects.values with read_int_array, sorts it with exchange_sort (showing a progress_line
+// on standard error while it runs, where that is a terminal), writes every sorted value
 // and then the first values.count / 2 again with "%d " to standard_output(), fills objects.sample
 // with make_sample_record and writes its value, then flushes standard_output(). Returns the exit
 // status: 0 after a completed run; 1 for a count whose values cannot be stored, having written one

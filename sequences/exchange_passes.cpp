@@ -5,29 +5,37 @@
 #include <utility>
 
 #include "sequences/exchange_paths.hpp"
+#include "sequences/exchange_shapes.hpp"
 
 namespace intsort {
 namespace {
 
 bool always() { return true; }
 
+#if defined(INTSORT_X86_PATHS)
+constexpr std::int32_t x86_sweep_passes(const detail::path_geometry& geometry) {
+  return detail::sweep_passes(detail::shape_for_this_build(geometry), geometry.width);
+}
+#endif
+
 constexpr std::array PATHS = {
     instruction_set_path{instruction_set::portable, "portable", always,
-                         detail::exchange_passes_portable},
+                         detail::exchange_passes_portable,
+                         detail::sweep_passes(detail::PORTABLE_SHAPE, 1)},
 #if defined(INTSORT_X86_PATHS)
     instruction_set_path{instruction_set::sse2, "sse2",
                          [] { return static_cast<bool>(__builtin_cpu_supports("sse2")); },
-                         detail::exchange_passes_sse2},
+                         detail::exchange_passes_sse2, x86_sweep_passes(detail::SSE2_GEOMETRY)},
     instruction_set_path{instruction_set::avx2, "avx2",
                          [] { return static_cast<bool>(__builtin_cpu_supports("avx2")); },
-                         detail::exchange_passes_avx2},
+                         detail::exchange_passes_avx2, x86_sweep_passes(detail::AVX2_GEOMETRY)},
     instruction_set_path{instruction_set::avx512, "avx512",
                          [] { return static_cast<bool>(__builtin_cpu_supports("avx512f")); },
-                         detail::exchange_passes_avx512},
+                         detail::exchange_passes_avx512, x86_sweep_passes(detail::AVX512_GEOMETRY)},
 #else
-    instruction_set_path{instruction_set::sse2, "sse2", nullptr, nullptr},
-    instruction_set_path{instruction_set::avx2, "avx2", nullptr, nullptr},
-    instruction_set_path{instruction_set::avx512, "avx512", nullptr, nullptr},
+    instruction_set_path{instruction_set::sse2, "sse2", nullptr, nullptr, 1},
+    instruction_set_path{instruction_set::avx2, "avx2", nullptr, nullptr, 1},
+    instruction_set_path{instruction_set::avx512, "avx512", nullptr, nullptr, 1},
 #endif
 };
 

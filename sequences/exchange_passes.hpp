@@ -31,6 +31,9 @@ struct instruction_set_path {
   bool (*processor_has)();
   // The set's code; null where this build holds none (the x86 sets elsewhere than on x86).
   exchange_passes_function passes;
+  // How many passes the code runs in one sweep over the values: a call for a multiple of it
+  // costs no more than the same passes in one call.
+  std::int32_t sweep_passes;
 };
 
 // Every instruction set, one row each in the order of the enumeration.

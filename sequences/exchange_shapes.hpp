@@ -4,6 +4,7 @@
 // that the paths and their tests both read. A test can then run every shape on emulated lanes,
 // also where the processor lacks the instruction set.
 #include <cstddef>
+#include <cstdint>
 
 namespace intsort::detail {
 
@@ -26,6 +27,12 @@ inline constexpr wave_shape PORTABLE_SHAPE{1, 8};
 inline constexpr path_geometry SSE2_GEOMETRY{4, {3, 3}, {1, 4}};
 inline constexpr path_geometry AVX2_GEOMETRY{8, {4, 3}, {1, 5}};
 inline constexpr path_geometry AVX512_GEOMETRY{16, {4, 6}, {1, 5}};
+
+// The passes that a wave of `shape` on `width` lanes runs in one sweep over the values: one
+// running minimum per lane and level.
+constexpr std::int32_t sweep_passes(const wave_shape& shape, std::size_t width) {
+  return static_cast<std::int32_t>(shape.groups * width * shape.depth);
+}
 
 // The shape for the code this source is compiled to.
 constexpr wave_shape shape_for_this_build(const path_geometry& geometry) {

@@ -36,7 +36,7 @@ class exchange_wave {
 
  public:
   static constexpr std::size_t WIDTH = Lanes::WIDTH;
-  static constexpr std::int32_t STAGES = GROUPS * WIDTH * DEPTH;
+  static constexpr std::int32_t STAGES = sweep_passes(Shape, WIDTH);
 
   // Runs passes [first, last) over values[0, count). Requires 0 <= first; passes from count - 1
   // on have nothing to compare, so `last` is cut to count. Allocates nothing.

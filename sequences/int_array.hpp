@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 namespace intsort {
 
@@ -28,6 +29,15 @@ struct int_array {
 // nothing. Returns array.count. Runs the passes with exchange_passes
 // (sequences/exchange_passes.hpp) on sort_instruction_set(): the fastest the processor has.
 std::int32_t exchange_sort(int_array& array);
+
+// Told between slices of a sort how many of its compare-exchanges are made and how many it makes
+// in all: pass i of count leaves (count - i - 1) × (count - i - 2) / 2 still to make.
+using sort_progress = std::function<void(std::int64_t done, std::int64_t total)>;
+
+// exchange_sort, with the passes made in slices of whole sweeps of the instruction set's code, so
+// no slower than in one call, and `progress` called after each slice (not at all for a count
+// below 2). Allocates nothing itself.
+std::int32_t exchange_sort(int_array& array, const sort_progress& progress);
 
 // Writes the first `count` elements with "%d " to standard_output(); nothing for a count of 0 or
 // less. array.count plays no part: the caller passes no more than it.

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <limits>
 #include <vector>
 
+#include "sequences/exchange_passes.hpp"
 #include "sequences/int_array.hpp"
 #include "tests/support/sort_check.hpp"
 
@@ -36,6 +39,47 @@ TEST(ExchangeSort, CountOfZeroOrLessTouchesNothing) {
     int_array array{nullptr, count};
     EXPECT_EQ(exchange_sort(array), count);
     EXPECT_EQ(array.data, nullptr);
+  }
+}
+
+// The sort in slices: the same result on every path, and each slice reported with the
+// compare-exchanges made so far, growing to all of them.
+TEST(ExchangeSortInSlices, SortsAsOneCallDoesAndReportsEverySlice) {
+  for (const instruction_set_path& path : instruction_set_paths()) {
+    if (!can_run(path.set)) continue;
+    const scoped_instruction_set forced(path.set);
+    for (const std::int32_t count : {2, 3, path.sweep_passes, path.sweep_passes + 1, 1000}) {
+      std::vector<std::int32_t> values;
+      for (std::int32_t i = 0; i < count; ++i) values.push_back((i * 7919) % 1009 - 500);
+      std::vector<std::int32_t> expected = values;
+      std::ranges::sort(expected);
+      std::vector<std::int64_t> reported;
+      const std::int64_t total = std::int64_t{count} * (count - 1) / 2;
+      int_array array{values.data(), count};
+      EXPECT_EQ(exchange_sort(array,
+                              [&](std::int64_t done, std::int64_t all) {
+                                EXPECT_EQ(all, total);
+                                reported.push_back(done);
+                              }),
+                count);
+      EXPECT_EQ(values, expected) << path.name << ", " << count << " values";
+      ASSERT_FALSE(reported.empty()) << path.name << ", " << count << " values";
+      EXPECT_TRUE(std::ranges::is_sorted(reported)) << path.name << ", " << count << " values";
+      EXPECT_EQ(reported.back(), total) << path.name << ", " << count << " values";
+      // One report a sweep of the path's code: slices of whole sweeps.
+      EXPECT_EQ(reported.size(),
+                static_cast<std::size_t>((count - 1 + path.sweep_passes - 1) / path.sweep_passes))
+          << path.name << ", " << count << " values";
+    }
+  }
+}
+
+TEST(ExchangeSortInSlices, ReportsNothingBelowTwoValues) {
+  for (const std::int32_t count : {1, 0, -5, std::numeric_limits<std::int32_t>::min()}) {
+    std::vector<std::int32_t> values = {4};
+    int_array array{count > 0 ? values.data() : nullptr, count};
+    EXPECT_EQ(exchange_sort(array, [](std::int64_t, std::int64_t) { ADD_FAILURE(); }), count);
+    EXPECT_EQ(values, std::vector<std::int32_t>{4});
   }
 }
 
