@@ -49,8 +49,9 @@ TEST(ExchangeSortInSlices, SortsAsOneCallDoesAndReportsEverySlice) {
     if (!can_run(path.set)) continue;
     const scoped_instruction_set forced(path.set);
     for (const std::int32_t count : {2, 3, path.sweep_passes, path.sweep_passes + 1, 1000}) {
-      std::vector<std::int32_t> values;
-      for (std::int32_t i = 0; i < count; ++i) values.push_back((i * 7919) % 1009 - 500);
+      std::vector<std::int32_t> values(static_cast<std::size_t>(count));
+      for (std::int32_t i = 0; i < count; ++i)
+        values[static_cast<std::size_t>(i)] = (i * 7919) % 1009 - 500;
       std::vector<std::int32_t> expected = values;
       std::ranges::sort(expected);
       std::vector<std::int64_t> reported;

@@ -17,6 +17,7 @@ using std::chrono::seconds;
 struct recorded_line {
   std::vector<std::string> writes;
   progress_line::clock::time_point now{};
+  void wait(progress_line::clock::duration duration) { now += duration; }
   progress_line line{[this](std::span<const char> bytes) {
                        writes.emplace_back(bytes.data(), bytes.size());
                        return 0;
@@ -26,7 +27,7 @@ struct recorded_line {
 
 TEST(ProgressLine, StaysQuietInTheFirstSecond) {
   recorded_line recorded;
-  recorded.now += milliseconds(999);
+  recorded.wait(milliseconds(999));
   recorded.line.show(10, 100);
   recorded.line.erase();
   EXPECT_TRUE(recorded.writes.empty());
@@ -48,7 +49,7 @@ TEST(ProgressLine, ShowsTheShareDoneTheTimeSpentAndAnEstimateOfTheRest) {
   };
   for (const row& r : rows) {
     recorded_line recorded;
-    recorded.now += r.spent;
+    recorded.wait(r.spent);
     recorded.line.show(r.done, r.total);
     ASSERT_EQ(recorded.writes.size(), 1U) << r.text;
     EXPECT_EQ(recorded.writes[0], "\r" + r.text + "\033[K");
@@ -57,12 +58,12 @@ TEST(ProgressLine, ShowsTheShareDoneTheTimeSpentAndAnEstimateOfTheRest) {
 
 TEST(ProgressLine, RedrawsAtMostFourTimesASecondAndErasesOnce) {
   recorded_line recorded;
-  recorded.now += seconds(1);
+  recorded.wait(seconds(1));
   recorded.line.show(10, 100);
-  recorded.now += milliseconds(249);
+  recorded.wait(milliseconds(249));
   recorded.line.show(20, 100);
   EXPECT_EQ(recorded.writes.size(), 1U);
-  recorded.now += milliseconds(1);
+  recorded.wait(milliseconds(1));
   recorded.line.show(30, 100);
   ASSERT_EQ(recorded.writes.size(), 2U);
   EXPECT_NE(recorded.writes[1].find("30% done"), std::string::npos) << recorded.writes[1];

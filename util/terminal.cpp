@@ -34,7 +34,9 @@ struct sigaction previous_action {};
 
 void on_interrupt(int signal_number) {
   // write is safe in a signal handler; nothing can be done if it fails.
-  (void)!::write(2, interrupt_bytes, interrupt_size);
+  if (::write(2, interrupt_bytes, interrupt_size) < 0) {
+    // The line stays; the interrupt ends the run all the same.
+  }
   ::signal(signal_number, SIG_DFL);
   (void)::raise(signal_number);
 }
