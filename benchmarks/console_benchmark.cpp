@@ -15,8 +15,8 @@
 
 #include "benchmarks/plain_forms.hpp"
 #include "benchmarks/random_values.hpp"
-#include "util/console_input.hpp"
-#include "util/console_output.hpp"
+#include "intsort/util/console_input.hpp"
+#include "intsort/util/console_output.hpp"
 #include "util/descriptor_io.hpp"
 
 namespace intsort::benchmarks {

@@ -8,8 +8,8 @@
 #include "benchmarks/plain_forms.hpp"
 #include "benchmarks/random_values.hpp"
 #include "driver/progress_line.hpp"
-#include "sequences/exchange_passes.hpp"
-#include "sequences/int_array.hpp"
+#include "intsort/sequences/exchange_passes.hpp"
+#include "intsort/sequences/int_array.hpp"
 
 namespace intsort::benchmarks {
 namespace {

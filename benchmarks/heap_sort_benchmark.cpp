@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "benchmarks/random_values.hpp"
-#include "sequences/heap_sort.hpp"
+#include "intsort/sequences/heap_sort.hpp"
 
 namespace intsort::benchmarks {
 namespace {

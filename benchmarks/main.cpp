@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "benchmarks/random_values.hpp"
-#include "sequences/exchange_passes.hpp"
+#include "intsort/sequences/exchange_passes.hpp"
 
 namespace {
 

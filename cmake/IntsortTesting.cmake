@@ -18,8 +18,7 @@ intsort_set_warnings(intsort_test_main)
 function(intsort_add_test name)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "SOURCES")
   add_executable(${name} ${name}.cpp ${arg_SOURCES})
-  target_link_libraries(${name} PRIVATE intsort::core intsort_test_main)
-  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE intsort_test_support intsort_test_main)
   intsort_set_warnings(${name})
   # Listing the cases runs the program, through an emulator where there is one, which may take
   # seconds to start.

@@ -1,7 +1,7 @@
 // The program's entry: the main run on the process's standard input and output, whose status is
 // the process's. Its objects live in main's own storage; their heap blocks last until the process
 // ends.
-#include "driver/main_run.hpp"
+#include "intsort/driver/main_run.hpp"
 
 int main() {
   intsort::main_run_objects objects{};

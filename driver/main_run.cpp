@@ -1,10 +1,10 @@
-#include "driver/main_run.hpp"
+#include "intsort/driver/main_run.hpp"
 
 #include <cstdint>
 
 #include "driver/progress_line.hpp"
-#include "util/console_input.hpp"
-#include "util/console_output.hpp"
+#include "intsort/util/console_input.hpp"
+#include "intsort/util/console_output.hpp"
 #include "util/diagnostics.hpp"
 
 namespace intsort {

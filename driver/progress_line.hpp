@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "util/console_output.hpp"
+#include "intsort/util/console_output.hpp"
 
 namespace intsort {
 

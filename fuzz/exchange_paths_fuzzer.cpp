@@ -8,7 +8,7 @@
 
 #include "fuzz/finding.hpp"
 #include "fuzz/values_from_bytes.hpp"
-#include "sequences/exchange_passes.hpp"
+#include "intsort/sequences/exchange_passes.hpp"
 #include "tests/support/plain_exchange.hpp"
 
 using intsort::fuzzing::report_finding;

@@ -7,7 +7,7 @@
 
 #include "fuzz/finding.hpp"
 #include "fuzz/values_from_bytes.hpp"
-#include "sequences/int_array.hpp"
+#include "intsort/sequences/int_array.hpp"
 
 using intsort::fuzzing::report_finding;
 

@@ -8,7 +8,7 @@
 
 #include "fuzz/finding.hpp"
 #include "fuzz/values_from_bytes.hpp"
-#include "sequences/heap_sort.hpp"
+#include "intsort/sequences/heap_sort.hpp"
 
 using intsort::fuzzing::report_finding;
 

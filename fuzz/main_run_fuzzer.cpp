@@ -9,10 +9,10 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/main_run.hpp"
+#include "intsort/driver/main_run.hpp"
 #include "fuzz/finding.hpp"
 #include "fuzz/reading_model.hpp"
-#include "sequences/exchange_passes.hpp"
+#include "intsort/sequences/exchange_passes.hpp"
 #include "tests/support/memory_console.hpp"
 
 namespace {

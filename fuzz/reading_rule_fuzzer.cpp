@@ -10,7 +10,7 @@
 
 #include "fuzz/finding.hpp"
 #include "fuzz/reading_model.hpp"
-#include "util/console_input.hpp"
+#include "intsort/util/console_input.hpp"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "record/formula_record.hpp"
+#include "intsort/record/formula_record.hpp"
 
 #include <cstdlib>
 
-#include "util/console_output.hpp"
+#include "intsort/util/console_output.hpp"
 
 namespace intsort {
 

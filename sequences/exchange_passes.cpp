@@ -1,4 +1,4 @@
-#include "sequences/exchange_passes.hpp"
+#include "intsort/sequences/exchange_passes.hpp"
 
 #include <array>
 #include <cstddef>

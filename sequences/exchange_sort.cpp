@@ -1,8 +1,8 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "sequences/exchange_passes.hpp"
-#include "sequences/int_array.hpp"
+#include "intsort/sequences/exchange_passes.hpp"
+#include "intsort/sequences/int_array.hpp"
 
 namespace intsort {
 

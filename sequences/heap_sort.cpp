@@ -1,4 +1,4 @@
-#include "sequences/heap_sort.hpp"
+#include "intsort/sequences/heap_sort.hpp"
 
 #include <cstddef>
 #include <utility>

@@ -1,8 +1,8 @@
-#include "sequences/heap_sort.hpp"
-#include "util/console_input.hpp"
-#include "util/console_output.hpp"
+#include "intsort/sequences/heap_sort.hpp"
+#include "intsort/util/console_input.hpp"
+#include "intsort/util/console_output.hpp"
 #include "util/diagnostics.hpp"
-#include "util/int_block.hpp"
+#include "intsort/util/int_block.hpp"
 
 namespace intsort {
 

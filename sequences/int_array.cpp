@@ -1,12 +1,12 @@
-#include "sequences/int_array.hpp"
+#include "intsort/sequences/int_array.hpp"
 
 #include <algorithm>
 #include <cstddef>
 #include <span>
 
-#include "util/console_input.hpp"
-#include "util/console_output.hpp"
-#include "util/int_block.hpp"
+#include "intsort/util/console_input.hpp"
+#include "intsort/util/console_output.hpp"
+#include "intsort/util/int_block.hpp"
 
 namespace intsort {
 

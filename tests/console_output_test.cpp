@@ -1,4 +1,4 @@
-#include "util/console_output.hpp"
+#include "intsort/util/console_output.hpp"
 
 #include <gtest/gtest.h>
 

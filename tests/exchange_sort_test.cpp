@@ -7,8 +7,8 @@
 #include <limits>
 #include <vector>
 
-#include "sequences/exchange_passes.hpp"
-#include "sequences/int_array.hpp"
+#include "intsort/sequences/exchange_passes.hpp"
+#include "intsort/sequences/int_array.hpp"
 #include "tests/support/sort_check.hpp"
 
 namespace intsort {

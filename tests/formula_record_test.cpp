@@ -1,4 +1,4 @@
-#include "record/formula_record.hpp"
+#include "intsort/record/formula_record.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "sequences/int_array.hpp"
+#include "intsort/sequences/int_array.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "tests/support/memory_console.hpp"
-#include "util/int_block.hpp"
+#include "intsort/util/int_block.hpp"
 
 namespace intsort {
 namespace {

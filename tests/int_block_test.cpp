@@ -1,4 +1,4 @@
-#include "util/int_block.hpp"
+#include "intsort/util/int_block.hpp"
 
 #include <gtest/gtest.h>
 

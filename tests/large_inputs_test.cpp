@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "sequences/heap_sort.hpp"
+#include "intsort/sequences/heap_sort.hpp"
 #include "tests/support/memory_console.hpp"
 
 namespace intsort {

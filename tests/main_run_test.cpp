@@ -1,4 +1,4 @@
-#include "driver/main_run.hpp"
+#include "intsort/driver/main_run.hpp"
 
 #include <gtest/gtest.h>
 

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "tests/support/memory_console.hpp"
-#include "util/arithmetic.hpp"
-#include "util/int_io.hpp"
-#include "util/memory.hpp"
+#include "intsort/util/arithmetic.hpp"
+#include "intsort/util/int_io.hpp"
+#include "intsort/util/memory.hpp"
 
 namespace intsort {
 namespace {

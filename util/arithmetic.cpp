@@ -1,4 +1,4 @@
-#include "util/arithmetic.hpp"
+#include "intsort/util/arithmetic.hpp"
 
 namespace intsort {
 

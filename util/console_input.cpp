@@ -1,4 +1,4 @@
-#include "util/console_input.hpp"
+#include "intsort/util/console_input.hpp"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "util/console_output.hpp"
+#include "intsort/util/console_output.hpp"
 
 #include <cstdlib>  // std::_Exit
 #include <utility>

@@ -1,7 +1,7 @@
-#include "util/int_io.hpp"
+#include "intsort/util/int_io.hpp"
 
-#include "util/console_input.hpp"
-#include "util/console_output.hpp"
+#include "intsort/util/console_input.hpp"
+#include "intsort/util/console_output.hpp"
 
 namespace intsort {
 

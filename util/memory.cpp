@@ -1,4 +1,4 @@
-#include "util/memory.hpp"
+#include "intsort/util/memory.hpp"
 
 #include <cstdlib>
 

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "driver/main_run.hpp"
-#include "sequences/exchange_passes.hpp"
+#include "intsort/driver/main_run.hpp"
+#include "intsort/sequences/exchange_passes.hpp"
 
 int main(int argc, char** argv) {
   if (argc == 1) {

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "util/console_input.hpp"
-#include "util/console_output.hpp"
+#include "intsort/util/console_input.hpp"
+#include "intsort/util/console_output.hpp"
 
 namespace intsort::testing {
 

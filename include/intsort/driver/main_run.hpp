@@ -1,7 +1,7 @@
 #pragma once
 
-#include "record/formula_record.hpp"
-#include "sequences/int_array.hpp"
+#include "intsort/record/formula_record.hpp"
+#include "intsort/sequences/int_array.hpp"
 
 namespace intsort {
 

@@ -1,0 +1,82 @@
+# Install rules and packages. The Windows program ships as a ZIP archive holding intsort.exe and
+# the README side by side. Elsewhere the program, its man page, the library with its public
+# headers, a CMake package (intsort::core) and a pkg-config file install into the usual folders;
+# every installed path is relative to the prefix, so an installed tree can be moved.
+if(WIN32)
+  install(TARGETS intsort RUNTIME DESTINATION .)
+  install(FILES README.md DESTINATION .)
+  set(CPACK_GENERATOR ZIP)
+  include(CPack)
+  return()
+endif()
+
+include(CMakePackageConfigHelpers)
+set(intsort_cmake_dir ${CMAKE_INSTALL_LIBDIR}/cmake/intsort)
+
+# The program and what a user of it reads; the rest is for building against the library.
+install(TARGETS intsort RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT program)
+install(TARGETS intsort_core EXPORT intsort_targets
+  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT program NAMELINK_COMPONENT development)
+install(DIRECTORY include/intsort DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT development)
+install(EXPORT intsort_targets NAMESPACE intsort:: FILE intsortTargets.cmake
+  DESTINATION ${intsort_cmake_dir} COMPONENT development)
+configure_package_config_file(cmake/intsortConfig.cmake.in intsortConfig.cmake
+  INSTALL_DESTINATION ${intsort_cmake_dir})
+# 0.x versions are compatible within 0: the interface has kept its routines since 0.1.
+write_basic_package_version_file(intsortConfigVersion.cmake COMPATIBILITY SameMajorVersion)
+install(FILES ${PROJECT_BINARY_DIR}/intsortConfig.cmake ${PROJECT_BINARY_DIR}/intsortConfigVersion.cmake
+  DESTINATION ${intsort_cmake_dir} COMPONENT development)
+
+# pkg-config finds the prefix from the file's own folder.
+file(RELATIVE_PATH intsort_pc_to_prefix /prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig /prefix)
+configure_file(cmake/intsort.pc.in intsort.pc @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/intsort.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig
+  COMPONENT development)
+
+# The man page and the change log carry the version of project(), compressed as Debian wants
+# them (gzip -n: no name or time stamp in the file).
+configure_file(doc/intsort.1.in intsort.1 @ONLY)
+add_custom_command(OUTPUT intsort.1.gz changelog.gz
+  COMMAND gzip -9nc ${PROJECT_BINARY_DIR}/intsort.1 > intsort.1.gz
+  COMMAND gzip -9nc ${PROJECT_SOURCE_DIR}/CHANGELOG.md > changelog.gz
+  DEPENDS ${PROJECT_BINARY_DIR}/intsort.1 ${PROJECT_SOURCE_DIR}/CHANGELOG.md
+  WORKING_DIRECTORY ${PROJECT_BINARY_DIR}
+  VERBATIM)
+add_custom_target(intsort_documents ALL DEPENDS intsort.1.gz changelog.gz)
+install(FILES ${PROJECT_BINARY_DIR}/intsort.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
+  COMPONENT program)
+set(intsort_components program development)
+set(intsort_packages intsort intsort-dev)
+foreach(component package IN ZIP_LISTS intsort_components intsort_packages)
+  install(FILES ${PROJECT_BINARY_DIR}/changelog.gz doc/copyright
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${package} COMPONENT ${component})
+endforeach()
+# The program is linked statically on purpose (see CMakeLists.txt), which lintian reports.
+install(FILES doc/lintian-overrides RENAME intsort
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides COMPONENT program)
+
+# Packages: a .deb for each component (intsort, intsort-dev) and one .tar.gz of everything.
+set(CPACK_GENERATOR TGZ DEB)
+set(CPACK_PACKAGE_NAME intsort)
+set(CPACK_PACKAGE_VENDOR "the intsort developers")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "sorts the integers read from standard input")
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_ALL program development)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "intsort developers <developers@intsort.invalid>")
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PROGRAM_PACKAGE_NAME intsort)
+set(CPACK_DEBIAN_PROGRAM_PACKAGE_SECTION utils)
+set(CPACK_COMPONENT_PROGRAM_DESCRIPTION "intsort reads a count and that many decimal integers from
+standard input, sorts them ascending with an exchange sort, and writes every
+sorted value, the first half of them again, and the value 16.")
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME intsort-dev)
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
+set(CPACK_COMPONENT_DEVELOPMENT_DESCRIPTION "The C++20 library behind intsort: integer sequences with the
+exchange sort and a heap sort, the formula record, and console input and
+output of integers. CMake projects use find_package(intsort) and the target
+intsort::core; others use pkg-config.")
+set(CPACK_ARCHIVE_COMPONENT_INSTALL OFF)
+include(CPack)

@@ -1,0 +1,61 @@
+# One consumer test: MODE find_package (install, then find_package), subdirectory
+# (add_subdirectory of the source tree) or pkg-config (install, then the compiler with
+# pkg-config's flags). Given SOURCE_DIR, BUILD_DIR (the project's build), WORK_DIR (scratch),
+# CXX and CXX_FLAGS (the build's compiler and the flags its objects need to link, such as the
+# sanitizers'), and GENERATOR.
+file(REMOVE_RECURSE ${WORK_DIR})
+file(MAKE_DIRECTORY ${WORK_DIR})
+set(prefix ${WORK_DIR}/prefix)
+set(consumer ${SOURCE_DIR}/tests/consumer)
+
+function(run what)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
+  if(NOT status STREQUAL "0")
+    message(FATAL_ERROR "${what} failed (${status}):\n${output}")
+  endif()
+  set(output "${output}" PARENT_SCOPE)
+endfunction()
+
+if(MODE STREQUAL "find_package" OR MODE STREQUAL "pkg-config")
+  run("install" ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
+  # A relocatable install names no folder of the machine it was built on.
+  file(GLOB_RECURSE installed LIST_DIRECTORIES false ${prefix}/*)
+  foreach(file IN LISTS installed)
+    if(file MATCHES "\\.(cmake|pc|hpp)$")
+      file(READ ${file} text)
+      foreach(folder IN ITEMS ${SOURCE_DIR} ${BUILD_DIR})
+        string(FIND "${text}" "${folder}" at)
+        if(NOT at EQUAL -1)
+          message(FATAL_ERROR "${file} names ${folder}")
+        endif()
+      endforeach()
+    endif()
+  endforeach()
+endif()
+
+set(configure ${CMAKE_COMMAND} -S ${consumer} -B ${WORK_DIR}/build -G ${GENERATOR}
+  -DCMAKE_CXX_COMPILER=${CXX} "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}")
+if(MODE STREQUAL "find_package")
+  run("configure" ${configure} -DCMAKE_PREFIX_PATH=${prefix})
+  run("build" ${CMAKE_COMMAND} --build ${WORK_DIR}/build)
+elseif(MODE STREQUAL "subdirectory")
+  run("configure" ${configure} -DINTSORT_SOURCE_DIR=${SOURCE_DIR})
+  run("build" ${CMAKE_COMMAND} --build ${WORK_DIR}/build --parallel)
+elseif(MODE STREQUAL "pkg-config")
+  file(GLOB pc_file ${prefix}/lib*/pkgconfig/intsort.pc ${prefix}/lib/*/pkgconfig/intsort.pc)
+  get_filename_component(pc_folder "${pc_file}" DIRECTORY)
+  set(ENV{PKG_CONFIG_PATH} ${pc_folder})
+  run("pkg-config" pkg-config --cflags --libs intsort)
+  separate_arguments(pc_flags UNIX_COMMAND "${output}")
+  separate_arguments(cxx_flags UNIX_COMMAND "${CXX_FLAGS}")
+  file(MAKE_DIRECTORY ${WORK_DIR}/build)
+  run("compile" ${CXX} -std=c++20 ${cxx_flags} ${consumer}/main.cpp ${pc_flags}
+    -o ${WORK_DIR}/build/consumer)
+  # A shared library is found where pkg-config said it is.
+  string(REGEX MATCH "-L([^ ]+)" _ "${output}")
+  set(ENV{LD_LIBRARY_PATH} "${CMAKE_MATCH_1}")
+else()
+  message(FATAL_ERROR "unknown MODE ${MODE}")
+endif()
+run("the consumer" ${WORK_DIR}/build/consumer)
+message(STATUS "${output}")
