@@ -47,13 +47,13 @@ elseif(MODE STREQUAL "pkg-config")
   set(ENV{PKG_CONFIG_PATH} ${pc_folder})
   run("pkg-config" pkg-config --cflags --libs intsort)
   separate_arguments(pc_flags UNIX_COMMAND "${output}")
+  # A shared library is found where pkg-config says it is.
+  string(REGEX MATCH "-L([^ ]+)" _ "${output}")
+  set(ENV{LD_LIBRARY_PATH} "${CMAKE_MATCH_1}")
   separate_arguments(cxx_flags UNIX_COMMAND "${CXX_FLAGS}")
   file(MAKE_DIRECTORY ${WORK_DIR}/build)
   run("compile" ${CXX} -std=c++20 ${cxx_flags} ${consumer}/main.cpp ${pc_flags}
     -o ${WORK_DIR}/build/consumer)
-  # A shared library is found where pkg-config said it is.
-  string(REGEX MATCH "-L([^ ]+)" _ "${output}")
-  set(ENV{LD_LIBRARY_PATH} "${CMAKE_MATCH_1}")
 else()
   message(FATAL_ERROR "unknown MODE ${MODE}")
 endif()
