@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "intsort/driver/main_run.hpp"
 #include "fuzz/finding.hpp"
 #include "fuzz/reading_model.hpp"
+#include "intsort/driver/main_run.hpp"
 #include "intsort/sequences/exchange_passes.hpp"
 #include "tests/support/memory_console.hpp"
 

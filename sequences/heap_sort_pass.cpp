@@ -1,8 +1,8 @@
 #include "intsort/sequences/heap_sort.hpp"
 #include "intsort/util/console_input.hpp"
 #include "intsort/util/console_output.hpp"
-#include "util/diagnostics.hpp"
 #include "intsort/util/int_block.hpp"
+#include "util/diagnostics.hpp"
 
 namespace intsort {
 

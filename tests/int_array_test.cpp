@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/memory_console.hpp"
 #include "intsort/util/int_block.hpp"
+#include "tests/support/memory_console.hpp"
 
 namespace intsort {
 namespace {

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/memory_console.hpp"
 #include "intsort/util/arithmetic.hpp"
 #include "intsort/util/int_io.hpp"
 #include "intsort/util/memory.hpp"
+#include "tests/support/memory_console.hpp"
 
 namespace intsort {
 namespace {
