@@ -60,6 +60,14 @@ const instruction_set* forced_set = nullptr;
 
 std::span<const instruction_set_path> instruction_set_paths() { return PATHS; }
 
+bool detail::compiled_with_optimisation() {
+#if defined(__OPTIMIZE__)
+  return true;
+#else
+  return false;
+#endif
+}
+
 const char* name(instruction_set set) { return path_of(set).name; }
 
 bool can_run(instruction_set set) {

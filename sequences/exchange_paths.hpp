@@ -20,4 +20,9 @@ void exchange_passes_avx512(std::int32_t* values, std::int32_t count, std::int32
                             std::int32_t last);
 #endif
 
+// Whether the library's sources were compiled with optimisation, as their build type's flags
+// say: a release build without them runs its paths many times slower and stays correct, so only
+// a check of this kind can tell.
+[[nodiscard]] bool compiled_with_optimisation();
+
 }  // namespace intsort::detail
