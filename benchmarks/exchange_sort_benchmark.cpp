@@ -6,7 +6,7 @@
 #include <string>
 
 #include "benchmarks/plain_forms.hpp"
-#include "benchmarks/random_values.hpp"
+#include "benchmarks/time_sort.hpp"
 #include "driver/progress_line.hpp"
 #include "intsort/sequences/exchange_passes.hpp"
 #include "intsort/sequences/int_array.hpp"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "benchmarks/random_values.hpp"
+#include "benchmarks/time_sort.hpp"
 #include "intsort/sequences/heap_sort.hpp"
 
 namespace intsort::benchmarks {

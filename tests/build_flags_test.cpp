@@ -10,7 +10,8 @@ namespace intsort {
 namespace {
 
 TEST(BuildFlags, AReleaseBuildIsOptimised) {
-  constexpr std::string_view build_type = INTSORT_BUILD_TYPE;
+  // Empty where no build type was chosen.
+  const std::string_view build_type(static_cast<const char*>(INTSORT_BUILD_TYPE));
   if (build_type != "Release" && build_type != "RelWithDebInfo" && build_type != "MinSizeRel") {
     GTEST_SKIP() << "a " << build_type << " build need not be optimised";
   }
