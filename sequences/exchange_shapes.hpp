@@ -16,7 +16,12 @@ struct wave_shape {
 
 // A vector path's lanes a vector and its wave for x86-64 code, which has 16 vector registers (32
 // with AVX-512), and for 32-bit code, which has 8. The minima fill most registers, and the
-// moving values and temporaries the rest.
+// moving values and temporaries the rest. Where a minimum or maximum takes two cycles (AMD
+// family 26), a step waits on its chain of levels, so more groups of fewer levels keep more
+// chains in flight; chosen by measurement there (benchmarks/path_fractions.cpp): AVX-512 0.69 of
+// its ceiling with six groups of four against 0.61 with four of six, and the 32-bit AVX2 and
+// AVX-512 waves 1.3 to 1.5 times as fast with two groups of three as with one of five, though a
+// few values then live on the stack.
 struct path_geometry {
   std::size_t width;
   wave_shape x86_64;
@@ -25,8 +30,8 @@ struct path_geometry {
 
 inline constexpr wave_shape PORTABLE_SHAPE{1, 8};
 inline constexpr path_geometry SSE2_GEOMETRY{4, {3, 3}, {1, 4}};
-inline constexpr path_geometry AVX2_GEOMETRY{8, {4, 3}, {1, 5}};
-inline constexpr path_geometry AVX512_GEOMETRY{16, {4, 6}, {1, 5}};
+inline constexpr path_geometry AVX2_GEOMETRY{8, {4, 3}, {2, 3}};
+inline constexpr path_geometry AVX512_GEOMETRY{16, {6, 4}, {2, 3}};
 
 // The passes that a wave of `shape` on `width` lanes runs in one sweep over the values: one
 // running minimum per lane and level.
