@@ -27,24 +27,22 @@ using intsort::instruction_set;
 using clock_type = std::chrono::steady_clock;
 
 constexpr std::int32_t COUNT = 50000;
-constexpr int RUNS = 7;
+constexpr int RUNS = 11;
 
 double nanoseconds_since(clock_type::time_point start) {
   return std::chrono::duration<double, std::nano>(clock_type::now() - start).count();
 }
 
-// The median compare-exchanges a nanosecond of `rate`, which runs once and returns them.
-template <class Run>
-double median_rate(Run run) {
-  std::vector<double> rates(RUNS);
-  std::ranges::generate(rates, run);
-  std::ranges::sort(rates);
-  return rates[rates.size() / 2];
+double median(std::vector<double> values) {
+  std::ranges::sort(values);
+  return values[values.size() / 2];
 }
 
-// The set's ceiling kernel, run for about 50 ms; compare-exchanges a nanosecond.
-double ceiling_rate(instruction_set set) {
-  std::int64_t (*kernel)(std::int64_t) = nullptr;
+using kernel_function = std::int64_t (*)(std::int64_t steps);
+
+// The set's ceiling kernel.
+kernel_function ceiling_kernel(instruction_set set) {
+  kernel_function kernel = nullptr;
   switch (set) {
     case instruction_set::portable:
       kernel = intsort::benchmarks::ceiling_portable;
@@ -63,31 +61,35 @@ double ceiling_rate(instruction_set set) {
     case instruction_set::sse2:
     case instruction_set::avx2:
     case instruction_set::avx512:
-      return 0;
+      break;
 #endif
   }
-  // Steps for about 50 ms, from a first short run.
-  auto start = clock_type::now();
-  std::int64_t made = kernel(1000000);
-  const auto steps = static_cast<std::int64_t>(1000000 * 5e7 / nanoseconds_since(start));
-  (void)made;
-  return median_rate([&] {
-    start = clock_type::now();
-    made = kernel(steps);
-    return static_cast<double>(made) / nanoseconds_since(start);
-  });
+  return kernel;
 }
 
+// Steps of `kernel` for about 30 ms, as long as a sort takes, from a first short run.
+std::int64_t steps_for_30_ms(kernel_function kernel) {
+  const auto start = clock_type::now();
+  (void)kernel(1000000);
+  return static_cast<std::int64_t>(1e6 * 3e7 / nanoseconds_since(start));
+}
+
+// Compare-exchanges a nanosecond of one run of `kernel` for `steps` steps.
+double ceiling_rate(kernel_function kernel, std::int64_t steps) {
+  const auto start = clock_type::now();
+  const std::int64_t made = kernel(steps);
+  return static_cast<double>(made) / nanoseconds_since(start);
+}
+
+// Compare-exchanges a nanosecond of one sort of `input` on the path for `set`.
 double path_rate(instruction_set set, const std::vector<std::int32_t>& input) {
   constexpr double EXCHANGES = static_cast<double>(COUNT) * (COUNT - 1) / 2;
-  return median_rate([&] {
-    std::vector<std::int32_t> values = input;
-    const auto start = clock_type::now();
-    intsort::exchange_passes(values.data(), COUNT, 0, COUNT, set);
-    const double rate = EXCHANGES / nanoseconds_since(start);
-    if (!std::ranges::is_sorted(values)) std::printf("  %s did not sort!\n", intsort::name(set));
-    return rate;
-  });
+  std::vector<std::int32_t> values = input;
+  const auto start = clock_type::now();
+  intsort::exchange_passes(values.data(), COUNT, 0, COUNT, set);
+  const double rate = EXCHANGES / nanoseconds_since(start);
+  if (!std::ranges::is_sorted(values)) std::printf("  %s did not sort!\n", intsort::name(set));
+  return rate;
 }
 
 // The least fraction of its ceiling that a path is to reach; 0 for none. The 32-bit program has
@@ -138,9 +140,21 @@ int main() {
       std::printf("%-9s cannot run here\n", path.name);
       continue;
     }
-    const double ceiling = ceiling_rate(path.set);
-    const double rate = path_rate(path.set, input);
-    const double fraction = rate / ceiling;
+    const kernel_function kernel = ceiling_kernel(path.set);
+    const std::int64_t steps = steps_for_30_ms(kernel);
+    // The ceiling and the path run in turn, so that a change of the machine's speed falls on
+    // both; the fraction is the median of each pair's.
+    std::vector<double> ceilings;
+    std::vector<double> rates;
+    std::vector<double> fractions;
+    for (int run = 0; run < RUNS; ++run) {
+      ceilings.push_back(ceiling_rate(kernel, steps));
+      rates.push_back(path_rate(path.set, input));
+      fractions.push_back(rates.back() / ceilings.back());
+    }
+    const double ceiling = median(ceilings);
+    const double rate = median(rates);
+    const double fraction = median(fractions);
     std::printf("%-9s %22.1f %14.1f %9.2f", path.name, rate, ceiling, fraction);
     if (goal(path.set) > 0) {
       std::printf("   goal at least %.2f: %s", goal(path.set),
