@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdio>  // std::snprintf
+#include <string>
 #include <string_view>
 #include <utility>
 
