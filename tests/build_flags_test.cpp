@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "sequences/exchange_paths.hpp"
+#include "sequences/exchange/blocks.hpp"
 
 namespace intsort {
 namespace {

@@ -11,8 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "sequences/exchange_shapes.hpp"
-#include "sequences/exchange_wave.hpp"
+#include "sequences/exchange/blocks.hpp"
+#include "sequences/exchange/geometry.hpp"
+#include "sequences/exchange/stretches.hpp"
+#include "sequences/exchange/wave.hpp"
 #include "tests/support/emulated_lanes.hpp"
 #include "tests/support/plain_exchange.hpp"
 
@@ -54,8 +56,8 @@ std::vector<array_case> array_cases() {
   return cases;
 }
 
-// A way to run passes [first, last) over values[0, count): an instruction-set path, or a vector
-// path's wave shape on emulated lanes.
+// A way to run passes [first, last) over values[0, count): an instruction-set path, with its
+// scratch block or without one, or a vector path's shapes on emulated lanes.
 struct passes_under_test {
   std::string name;
   std::function<void(std::int32_t*, std::int32_t, std::int32_t, std::int32_t)> run;
@@ -73,23 +75,62 @@ std::vector<passes_under_test> instruction_set_rows() {
                     [set](std::int32_t* values, std::int32_t count, std::int32_t first,
                           std::int32_t last) { exchange_passes(values, count, first, last, set); },
                     can_run(set)});
+    // As when the scratch block cannot be had.
+    rows.push_back({std::string(path.name) + "_without_scratch",
+                    [set](std::int32_t* values, std::int32_t count, std::int32_t first,
+                          std::int32_t last) {
+                      detail::run_passes(detail::kernels_of(set), values, count, first, last,
+                                         nullptr);
+                    },
+                    can_run(set)});
   }
   return rows;
 }
 
-// Both shapes of a vector path, for x86-64 and for 32-bit code, whichever this build runs.
-template <const detail::path_geometry& Geometry>
-void add_emulated_shapes(std::vector<passes_under_test>& rows, const std::string& path) {
-  using lanes = testing::emulated_lanes<Geometry.width>;
-  rows.push_back({path + "_x86_64", detail::exchange_wave<lanes, Geometry.x86_64>::run, true});
-  rows.push_back({path + "_x86_32", detail::exchange_wave<lanes, Geometry.x86_32>::run, true});
+// The kernels of one code shape of a set, on emulated lanes.
+template <std::size_t Width, detail::code_shape Shape>
+detail::path_kernels emulated_kernels() {
+  using lanes = testing::emulated_lanes<Width>;
+  detail::block_kernel block = nullptr;
+  if constexpr (Shape.levels > 0) block = detail::exchange_stretches<lanes, Shape.levels>::run_block;
+  return {detail::exchange_wave<lanes, Shape.wave>::run, block, static_cast<std::int32_t>(Width),
+          static_cast<std::int32_t>(Shape.levels), detail::wave_passes(Shape.wave, Width)};
+}
+
+// Passes as exchange_passes runs them, with these kernels.
+void run_emulated(const detail::path_kernels& kernels, std::int32_t* values, std::int32_t count,
+                  std::int32_t first, std::int32_t last) {
+  const detail::scratch_block scratch =
+      first < last && detail::stretch_passes(kernels, count - first) > 0
+          ? detail::allocate_scratch(count - first)
+          : nullptr;
+  detail::run_passes(kernels, values, count, first, last, scratch.get());
+}
+
+// Both code shapes of every vector set in the list, for x86-64 and for 32-bit code, whichever this
+// build runs.
+template <instruction_set Set>
+void add_emulated_shapes(std::vector<passes_under_test>& rows) {
+  constexpr detail::path_geometry GEOMETRY = detail::geometry_of(Set);
+  if constexpr (GEOMETRY.width > 1) {
+    for (const auto& [code, kernels] :
+         {std::pair{"_x86_64", emulated_kernels<GEOMETRY.width, GEOMETRY.x86_64>()},
+          std::pair{"_x86_32", emulated_kernels<GEOMETRY.width, GEOMETRY.x86_32>()}}) {
+      rows.push_back({std::string(name(Set)) + code,
+                      [kernels](std::int32_t* values, std::int32_t count, std::int32_t first,
+                                std::int32_t last) {
+                        run_emulated(kernels, values, count, first, last);
+                      },
+                      true});
+    }
+  }
 }
 
 std::vector<passes_under_test> emulated_rows() {
   std::vector<passes_under_test> rows;
-  add_emulated_shapes<detail::SSE2_GEOMETRY>(rows, "sse2");
-  add_emulated_shapes<detail::AVX2_GEOMETRY>(rows, "avx2");
-  add_emulated_shapes<detail::AVX512_GEOMETRY>(rows, "avx512");
+#define INTSORT_EMULATED(set_name, ...) add_emulated_shapes<instruction_set::set_name>(rows);
+  INTSORT_INSTRUCTION_SETS(INTSORT_EMULATED)
+#undef INTSORT_EMULATED
   return rows;
 }
 

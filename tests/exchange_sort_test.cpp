@@ -42,13 +42,28 @@ TEST(ExchangeSort, CountOfZeroOrLessTouchesNothing) {
   }
 }
 
-// The sort in slices: the same result on every path, and each slice reported with the
-// compare-exchanges made so far, growing to all of them.
-TEST(ExchangeSortInSlices, SortsAsOneCallDoesAndReportsEverySlice) {
+// The compare-exchanges made after each block of a sort of `count` values on `set`.
+std::vector<std::int64_t> blocks_done(instruction_set set, std::int32_t count) {
+  const auto still_to_make = [count](std::int64_t first) {
+    const std::int64_t rest = count - first;
+    return rest > 1 ? rest * (rest - 1) / 2 : 0;
+  };
+  std::vector<std::int64_t> done;
+  for (std::int64_t first = 0; first < count - 1;) {
+    first = std::min<std::int64_t>(first + block_passes(set, static_cast<std::int32_t>(count - first)), count);
+    done.push_back(still_to_make(0) - still_to_make(first));
+  }
+  return done;
+}
+
+// The sort on the set in force, each path's own blocks reported as they end: the same result on
+// every path, and a report after each block with the compare-exchanges made so far. Since the
+// paths' blocks differ, the reports also show that the forced set is the one that ran.
+TEST(ExchangeSortInBlocks, SortsOnTheForcedSetAndReportsEveryBlock) {
   for (const instruction_set_path& path : instruction_set_paths()) {
     if (!can_run(path.set)) continue;
     const scoped_instruction_set forced(path.set);
-    for (const std::int32_t count : {2, 3, path.sweep_passes, path.sweep_passes + 1, 1000}) {
+    for (const std::int32_t count : {2, 3, block_passes(path.set, 1000), 1000, 20000}) {
       std::vector<std::int32_t> values(static_cast<std::size_t>(count));
       for (std::int32_t i = 0; i < count; ++i)
         values[static_cast<std::size_t>(i)] = (i * 7919) % 1009 - 500;
@@ -64,13 +79,8 @@ TEST(ExchangeSortInSlices, SortsAsOneCallDoesAndReportsEverySlice) {
                               }),
                 count);
       EXPECT_EQ(values, expected) << path.name << ", " << count << " values";
-      ASSERT_FALSE(reported.empty()) << path.name << ", " << count << " values";
-      EXPECT_TRUE(std::ranges::is_sorted(reported)) << path.name << ", " << count << " values";
+      EXPECT_EQ(reported, blocks_done(path.set, count)) << path.name << ", " << count << " values";
       EXPECT_EQ(reported.back(), total) << path.name << ", " << count << " values";
-      // One report a sweep of the path's code: slices of whole sweeps.
-      EXPECT_EQ(reported.size(),
-                static_cast<std::size_t>((count - 1 + path.sweep_passes - 1) / path.sweep_passes))
-          << path.name << ", " << count << " values";
     }
   }
 }

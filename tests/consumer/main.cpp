@@ -9,7 +9,7 @@
 
 // A consumer sees the public headers alone: neither the library's internal headers nor the
 // project's tests are on its include path.
-#if __has_include(<util/descriptor_io.hpp>) || __has_include(<sequences/exchange_wave.hpp>) || \
+#if __has_include(<util/descriptor_io.hpp>) || __has_include(<sequences/exchange/wave.hpp>) || \
     __has_include(<tests/support/memory_console.hpp>)
 #error "the library's internals or the project's tests are on the consumer's include path"
 #endif

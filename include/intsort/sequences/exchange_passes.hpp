@@ -3,43 +3,35 @@
 #include <cstdint>
 #include <span>
 
+#include "intsort/sequences/instruction_sets.hpp"
+
 // The passes of the exchange sort, on each instruction set the program can use. Pass i compares
 // element i with each later element j in turn, exchanging the two when element i is greater;
 // exchange_sort runs passes 0 to count - 1. Every path makes exactly those comparisons, in an
 // order that respects what each depends on, so after any passes every path leaves the values
-// exactly as the plain loop does. One thread; nothing is allocated.
+// exactly as the plain loop does. One thread.
 namespace intsort {
 
-// One row of instruction_set_paths() each, in this order: slowest first.
+// One row of instruction_set_paths() each, in the order of INTSORT_INSTRUCTION_SETS: slowest first.
 enum class instruction_set {
-  portable,  // plain C++, for any processor
-  sse2,      // 4 lanes; the baseline of x86-64 and of the 32-bit Windows build
-  avx2,      // 8 lanes
-  avx512,    // 16 lanes (AVX-512F)
+#define INTSORT_ENUMERATOR(name, ...) name,
+  INTSORT_INSTRUCTION_SETS(INTSORT_ENUMERATOR)
+#undef INTSORT_ENUMERATOR
 };
 
-// Runs passes [first, last) over values[0, count); see exchange_passes.
-using exchange_passes_function = void (*)(std::int32_t* values, std::int32_t count,
-                                          std::int32_t first, std::int32_t last);
-
-// What the program knows of one instruction set. A new set is one enumerator, one row and one
-// source of code.
+// What the program knows of one instruction set.
 struct instruction_set_path {
   instruction_set set;
   const char* name;
-  // Whether the processor running the program can execute the set; null where `passes` is.
+  // Whether the processor running the program can execute the set; null where this build holds
+  // no code for it (the x86 sets elsewhere than on x86).
   bool (*processor_has)();
-  // The set's code; null where this build holds none (the x86 sets elsewhere than on x86).
-  exchange_passes_function passes;
-  // How many passes the code runs in one sweep over the values: a call for a multiple of it
-  // costs no more than the same passes in one call.
-  std::int32_t sweep_passes;
 };
 
 // Every instruction set, one row each in the order of the enumeration.
 [[nodiscard]] std::span<const instruction_set_path> instruction_set_paths();
 
-// "portable", "sse2", "avx2" or "avx512".
+// The set's name in INTSORT_INSTRUCTION_SETS: "portable", "sse2", "avx2" or "avx512".
 [[nodiscard]] const char* name(instruction_set set);
 
 // Whether this build holds code for `set` and the processor running it can execute that code.
@@ -69,8 +61,15 @@ class scoped_instruction_set {
 
 // Runs passes [first, last) over values[0, count) with the code for `set`. Requires 0 <= first
 // and can_run(set); passes from count - 1 on compare nothing, so `last` may exceed count, and a
-// count of 0 or less touches nothing.
+// count of 0 or less touches nothing. For many values still to sort, the passes go in blocks
+// through a scratch block of count - first values, allocated for the call and released before it
+// returns; where it cannot be had, they run without it, more slowly, to the same result.
 void exchange_passes(std::int32_t* values, std::int32_t count, std::int32_t first,
                      std::int32_t last, instruction_set set);
+
+// How many passes exchange_passes runs as one block on `set` when `values_left` values, from the
+// first pass on, are still to sort: calls for whole blocks cost no more than one call for all.
+// At least 1.
+[[nodiscard]] std::int32_t block_passes(instruction_set set, std::int32_t values_left);
 
 }  // namespace intsort

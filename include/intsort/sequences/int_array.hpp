@@ -25,18 +25,19 @@ struct int_array {
 // Sorts the first array.count values ascending, in place, with the exchange sort: for each i, each
 // later element j in turn is compared with element i and the two are exchanged when element i is
 // greater, so element i ends up the least of the rest. Makes count × (count - 1) / 2 comparisons
-// whatever the input, allocates nothing, and changes neither field. A count of 0 or less touches
-// nothing. Returns array.count. Runs the passes with exchange_passes
-// (sequences/exchange_passes.hpp) on sort_instruction_set(): the fastest the processor has.
+// whatever the input and changes neither field. A count of 0 or less touches nothing. Returns
+// array.count. Runs the passes with exchange_passes (sequences/exchange_passes.hpp) on
+// sort_instruction_set(), the fastest the processor has, in blocks (block_passes): a large sort
+// holds a scratch block of up to count values while a block runs, and sorts without one, more
+// slowly, where it cannot be had.
 std::int32_t exchange_sort(int_array& array);
 
 // Told between slices of a sort how many of its compare-exchanges are made and how many it makes
 // in all: pass i of count leaves (count - i - 1) × (count - i - 2) / 2 still to make.
 using sort_progress = std::function<void(std::int64_t done, std::int64_t total)>;
 
-// exchange_sort, with the passes made in slices of whole sweeps of the instruction set's code, so
-// no slower than in one call, and `progress` called after each slice (not at all for a count
-// below 2). Allocates nothing itself.
+// exchange_sort, with `progress` called after each block (not at all for a count below 2, nor
+// when it is empty).
 std::int32_t exchange_sort(int_array& array, const sort_progress& progress);
 
 // Writes the first `count` elements with "%d " to standard_output(); nothing for a count of 0 or

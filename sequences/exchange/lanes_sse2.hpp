@@ -1,20 +1,17 @@
-#include <cstdint>
+#pragma once
 
-#include "sequences/exchange_paths.hpp"
-
-#if defined(INTSORT_X86_PATHS)
-// The build compiles this source with -msse2 whatever its baseline; the dispatcher calls it only
-// on processors that have SSE2.
+// Lane operations of SSE2, included by the one source compiled for the set (path.cpp) with -msse2,
+// whose own they are. SSE2 has no 32-bit minimum or maximum: one comparison picks the lanes to
+// exchange.
 #include <emmintrin.h>
 
-#include "sequences/exchange_shapes.hpp"
-#include "sequences/exchange_wave.hpp"
+#include <cstddef>
+#include <cstdint>
 
 namespace intsort::detail {
-namespace {
+namespace {  // NOLINT(cert-dcl59-cpp,google-build-namespaces): each set's source has its own
 
-// SSE2 has no 32-bit minimum or maximum: one comparison picks the lanes to exchange.
-struct sse2_lanes {
+struct lanes {
   using vector = __m128i;
   static constexpr std::size_t WIDTH = 4;
 
@@ -37,14 +34,5 @@ struct sse2_lanes {
   }
 };
 
-static_assert(sse2_lanes::WIDTH == SSE2_GEOMETRY.width);
-
 }  // namespace
-
-void exchange_passes_sse2(std::int32_t* values, std::int32_t count, std::int32_t first,
-                          std::int32_t last) {
-  exchange_wave<sse2_lanes, shape_for_this_build(SSE2_GEOMETRY)>::run(values, count, first, last);
-}
-
 }  // namespace intsort::detail
-#endif

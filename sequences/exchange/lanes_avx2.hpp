@@ -1,19 +1,16 @@
-#include <cstdint>
+#pragma once
 
-#include "sequences/exchange_paths.hpp"
-
-#if defined(INTSORT_X86_PATHS)
-// The build compiles this source with -mavx2 whatever its baseline; the dispatcher calls it only
-// on processors that have AVX2.
+// Lane operations of AVX2, included by the one source compiled for the set (path.cpp) with -mavx2,
+// whose own they are.
 #include <immintrin.h>
 
-#include "sequences/exchange_shapes.hpp"
-#include "sequences/exchange_wave.hpp"
+#include <cstddef>
+#include <cstdint>
 
 namespace intsort::detail {
-namespace {
+namespace {  // NOLINT(cert-dcl59-cpp,google-build-namespaces): each set's source has its own
 
-struct avx2_lanes {
+struct lanes {
   using vector = __m256i;
   static constexpr std::size_t WIDTH = 8;
 
@@ -44,14 +41,5 @@ struct avx2_lanes {
   }
 };
 
-static_assert(avx2_lanes::WIDTH == AVX2_GEOMETRY.width);
-
 }  // namespace
-
-void exchange_passes_avx2(std::int32_t* values, std::int32_t count, std::int32_t first,
-                          std::int32_t last) {
-  exchange_wave<avx2_lanes, shape_for_this_build(AVX2_GEOMETRY)>::run(values, count, first, last);
-}
-
 }  // namespace intsort::detail
-#endif

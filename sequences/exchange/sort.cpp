@@ -1,5 +1,5 @@
 #include <algorithm>
-#include <cstddef>
+#include <cstdint>
 
 #include "intsort/sequences/exchange_passes.hpp"
 #include "intsort/sequences/int_array.hpp"
@@ -9,28 +9,26 @@ namespace intsort {
 namespace {
 
 // The compare-exchanges that passes [first, count) make; none for a count below 2.
-std::int64_t exchanges_from(std::int32_t first, std::int32_t count) {
+std::int64_t exchanges_from(std::int64_t first, std::int32_t count) {
   const std::int64_t rest = std::int64_t{count} - first;
   return rest > 1 ? rest * (rest - 1) / 2 : 0;
 }
 
 }  // namespace
 
-std::int32_t exchange_sort(int_array& array) {
-  exchange_passes(array.data, array.count, 0, array.count, sort_instruction_set());
-  return array.count;
-}
+std::int32_t exchange_sort(int_array& array) { return exchange_sort(array, nullptr); }
 
 std::int32_t exchange_sort(int_array& array, const sort_progress& progress) {
   const instruction_set set = sort_instruction_set();
-  const std::int32_t slice = instruction_set_paths()[static_cast<std::size_t>(set)].sweep_passes;
   const std::int32_t count = array.count;
   const std::int64_t total = exchanges_from(0, count);
   // Pass count - 1 compares nothing. The bounds are 64-bit: a count near 2^31 would overflow.
-  for (std::int64_t first = 0; first < std::int64_t{count} - 1; first += slice) {
-    const auto last = static_cast<std::int32_t>(std::min<std::int64_t>(first + slice, count));
+  for (std::int64_t first = 0; first < std::int64_t{count} - 1;) {
+    const std::int64_t block = block_passes(set, static_cast<std::int32_t>(count - first));
+    const auto last = static_cast<std::int32_t>(std::min<std::int64_t>(first + block, count));
     exchange_passes(array.data, count, static_cast<std::int32_t>(first), last, set);
-    progress(total - exchanges_from(last, count), total);
+    first = last;
+    if (progress) progress(total - exchanges_from(first, count), total);
   }
   return count;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
-// Internal to the exchange sort: the wave of passes that every instruction-set path runs. Each
+// Internal to the exchange sort: the wave of passes that every instruction-set path runs for the
+// last passes of a sort, and for all of them without a scratch block. Each
 // path's source, compiled for its instruction set, instantiates it with lane operations of its
 // own, a type local to that source: no instantiation is shared between instruction sets. For the
 // same reason the wave uses no library template (std::array, say), whose functions an object
@@ -8,7 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "sequences/exchange_shapes.hpp"
+#include "sequences/exchange/geometry.hpp"
 
 namespace intsort::detail {
 
@@ -36,7 +37,7 @@ class exchange_wave {
 
  public:
   static constexpr std::size_t WIDTH = Lanes::WIDTH;
-  static constexpr std::int32_t STAGES = sweep_passes(Shape, WIDTH);
+  static constexpr std::int32_t STAGES = wave_passes(Shape, WIDTH);
 
   // Runs passes [first, last) over values[0, count). Requires 0 <= first; passes from count - 1
   // on have nothing to compare, so `last` is cut to count. Allocates nothing.

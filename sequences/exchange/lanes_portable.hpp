@@ -1,13 +1,15 @@
-#include "sequences/exchange_paths.hpp"
-#include "sequences/exchange_shapes.hpp"
-#include "sequences/exchange_wave.hpp"
+#pragma once
+
+// Lane operations of the portable set: one lane, so the wave becomes a bank of running minima that
+// each value passes in turn, and the compiler turns the ordering into conditional moves. Included
+// by the one source compiled for the set (path.cpp), whose own they are.
+#include <cstddef>
+#include <cstdint>
 
 namespace intsort::detail {
-namespace {
+namespace {  // NOLINT(cert-dcl59-cpp,google-build-namespaces): each set's source has its own
 
-// One lane: the wave becomes a bank of running minima that each value passes in turn, and the
-// compiler turns the ordering into conditional moves.
-struct scalar_lanes {
+struct lanes {
   using vector = std::int32_t;
   static constexpr std::size_t WIDTH = 1;
 
@@ -25,10 +27,4 @@ struct scalar_lanes {
 };
 
 }  // namespace
-
-void exchange_passes_portable(std::int32_t* values, std::int32_t count, std::int32_t first,
-                              std::int32_t last) {
-  exchange_wave<scalar_lanes, PORTABLE_SHAPE>::run(values, count, first, last);
-}
-
 }  // namespace intsort::detail

@@ -1,23 +1,20 @@
-#include <cstdint>
+#pragma once
 
-#include "sequences/exchange_paths.hpp"
-
-#if defined(INTSORT_X86_PATHS)
-// The build compiles this source with -mavx512f whatever its baseline; the dispatcher calls it only
-// on processors that have AVX-512F.
+// Lane operations of AVX-512F, included by the one source compiled for the set (path.cpp) with
+// -mavx512f, whose own they are.
 #if defined(__GNUC__) && !defined(__clang__)
 // GCC 12 takes the unused pass-through operand of the unmasked forms for an uninitialised value.
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
 #include <immintrin.h>
 
-#include "sequences/exchange_shapes.hpp"
-#include "sequences/exchange_wave.hpp"
+#include <cstddef>
+#include <cstdint>
 
 namespace intsort::detail {
-namespace {
+namespace {  // NOLINT(cert-dcl59-cpp,google-build-namespaces): each set's source has its own
 
-struct avx512_lanes {
+struct lanes {
   using vector = __m512i;
   static constexpr std::size_t WIDTH = 16;
 
@@ -40,15 +37,5 @@ struct avx512_lanes {
   static vector shift_in(vector from, vector into) { return _mm512_alignr_epi32(from, into, 1); }
 };
 
-static_assert(avx512_lanes::WIDTH == AVX512_GEOMETRY.width);
-
 }  // namespace
-
-void exchange_passes_avx512(std::int32_t* values, std::int32_t count, std::int32_t first,
-                            std::int32_t last) {
-  exchange_wave<avx512_lanes, shape_for_this_build(AVX512_GEOMETRY)>::run(values, count, first,
-                                                                          last);
-}
-
 }  // namespace intsort::detail
-#endif

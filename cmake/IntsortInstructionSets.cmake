@@ -1,0 +1,51 @@
+# The exchange sort's instruction sets, read from their one list, INTSORT_INSTRUCTION_SETS in
+# include/intsort/sequences/instruction_sets.hpp: each row's name and compiler flag. A row with a
+# flag is x86 code, built only where the processor is x86.
+set(INTSORT_X86_PATHS OFF)
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64|i[3-6]86|x86)$")
+  set(INTSORT_X86_PATHS ON)
+endif()
+
+# INTSORT_INSTRUCTION_SETS: the names of the rows this build holds code for, in the list's order;
+# INTSORT_INSTRUCTION_SET_FLAG_<name>: each one's compiler flag, empty for plain C++.
+file(STRINGS ${PROJECT_SOURCE_DIR}/include/intsort/sequences/instruction_sets.hpp
+  intsort_rows REGEX "^ *ROW\\(")
+# The macro's line continuations would escape the list's separators.
+string(REPLACE "\\" "" intsort_rows "${intsort_rows}")
+set(INTSORT_INSTRUCTION_SETS "")
+foreach(row IN LISTS intsort_rows)
+  if(NOT row MATCHES "ROW\\(([a-z0-9_]+), *([^,]*), *([^,]*),")
+    message(FATAL_ERROR "cannot read the instruction-set row: ${row}")
+  endif()
+  set(name ${CMAKE_MATCH_1})
+  string(REPLACE "\"" "" flag "${CMAKE_MATCH_3}")
+  string(STRIP "${flag}" flag)
+  if(flag AND NOT INTSORT_X86_PATHS)
+    continue()
+  endif()
+  list(APPEND INTSORT_INSTRUCTION_SETS ${name})
+  set(INTSORT_INSTRUCTION_SET_FLAG_${name} "${flag}")
+endforeach()
+
+# Compiles `source` once for every instruction set, into an object library <prefix>_<set> each,
+# with the set's flag, INTSORT_SET defined as its name and INTSORT_LANES as its lane operations'
+# header, and adds the objects to `target`. Each object is its set's own: nothing in it serves
+# another object's code (test path_objects).
+function(intsort_add_per_set_objects target prefix source)
+  foreach(set IN LISTS INTSORT_INSTRUCTION_SETS)
+    add_library(${prefix}_${set} OBJECT ${source})
+    target_compile_definitions(${prefix}_${set} PRIVATE INTSORT_SET=${set}
+      "INTSORT_LANES=\"sequences/exchange/lanes_${set}.hpp\"")
+    if(INTSORT_INSTRUCTION_SET_FLAG_${set})
+      target_compile_options(${prefix}_${set} PRIVATE ${INTSORT_INSTRUCTION_SET_FLAG_${set}})
+    endif()
+    target_include_directories(${prefix}_${set} PRIVATE ${PROJECT_SOURCE_DIR}
+      ${PROJECT_SOURCE_DIR}/include)
+    target_compile_features(${prefix}_${set} PRIVATE cxx_std_20)
+    if(BUILD_SHARED_LIBS)
+      set_target_properties(${prefix}_${set} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+    endif()
+    intsort_set_warnings(${prefix}_${set})
+    target_sources(${target} PRIVATE $<TARGET_OBJECTS:${prefix}_${set}>)
+  endforeach()
+endfunction()

@@ -1,0 +1,40 @@
+// The exchange sort's kernels for one instruction set. The build compiles this source once for
+// each row of INTSORT_INSTRUCTION_SETS, with the row's compiler flag, INTSORT_SET defined as the
+// row's name and INTSORT_LANES as its lane operations' header; the dispatcher calls a set's kernels
+// only on processors that have the set. Everything but the two entries has internal linkage, so
+// no function compiled for this set can stand in for another object's (test path_objects).
+#include <cstdint>
+
+#include "sequences/exchange/geometry.hpp"
+#include "sequences/exchange/kernels.hpp"
+#include "sequences/exchange/stretches.hpp"
+#include "sequences/exchange/wave.hpp"
+#include INTSORT_LANES
+
+// NOLINTBEGIN(cppcoreguidelines-macro-usage)
+#define INTSORT_JOIN(prefix, set) prefix##set
+#define INTSORT_ENTRY(prefix, set) INTSORT_JOIN(prefix, set)
+// NOLINTEND(cppcoreguidelines-macro-usage)
+
+namespace intsort::detail {
+namespace {
+
+constexpr path_geometry GEOMETRY = geometry_of(instruction_set::INTSORT_SET);
+constexpr code_shape SHAPE = shape_for_this_build(GEOMETRY);
+static_assert(lanes::WIDTH == GEOMETRY.width, "the lanes of the list's row and of the set's code");
+
+}  // namespace
+
+void INTSORT_ENTRY(exchange_wave_, INTSORT_SET)(std::int32_t* values, std::int32_t count,
+                                                std::int32_t first, std::int32_t last) {
+  exchange_wave<lanes, SHAPE.wave>::run(values, count, first, last);
+}
+
+void INTSORT_ENTRY(exchange_block_, INTSORT_SET)(std::int32_t* values, std::int32_t count,
+                                                 std::int32_t passes, std::int32_t* scratch) {
+  if constexpr (SHAPE.levels > 0) {
+    exchange_stretches<lanes, SHAPE.levels>::run_block(values, count, passes, scratch);
+  }
+}
+
+}  // namespace intsort::detail
