@@ -10,10 +10,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>  // std::atoi, std::exit
 #include <cstring>
+#include <span>
 #include <vector>
 
 #include "benchmarks/ceilings.hpp"
+#include "intsort/sequences/instruction_sets.hpp"
 #include "benchmarks/random_values.hpp"
 #include "intsort/sequences/exchange_passes.hpp"
 
@@ -26,8 +29,6 @@ namespace {
 using intsort::instruction_set;
 using clock_type = std::chrono::steady_clock;
 
-constexpr std::int32_t COUNT = 50000;
-constexpr int RUNS = 11;
 
 double nanoseconds_since(clock_type::time_point start) {
   return std::chrono::duration<double, std::nano>(clock_type::now() - start).count();
@@ -40,31 +41,31 @@ double median(std::vector<double> values) {
 
 using kernel_function = std::int64_t (*)(std::int64_t steps);
 
-// The set's ceiling kernel.
+// The lanes of the set's vectors.
+std::size_t lanes_of(instruction_set set) {
+  constexpr std::array LANES = {
+#define INTSORT_LANES_OF(set_name, feature, flag, lanes, ...) std::size_t{lanes},
+      INTSORT_INSTRUCTION_SETS(INTSORT_LANES_OF)
+#undef INTSORT_LANES_OF
+  };
+  return LANES.at(static_cast<std::size_t>(set));
+}
+
+// The set's ceiling kernel, null where this build holds none.
 kernel_function ceiling_kernel(instruction_set set) {
-  kernel_function kernel = nullptr;
-  switch (set) {
-    case instruction_set::portable:
-      kernel = intsort::benchmarks::ceiling_portable;
-      break;
+  constexpr std::array KERNELS = {
+#define INTSORT_CEILING(set_name, feature, flag, ...) \
+  INTSORT_CEILING_IF_BUILT(intsort::benchmarks::ceiling_##set_name, flag),
 #if defined(INTSORT_X86_PATHS)
-    case instruction_set::sse2:
-      kernel = intsort::benchmarks::ceiling_sse2;
-      break;
-    case instruction_set::avx2:
-      kernel = intsort::benchmarks::ceiling_avx2;
-      break;
-    case instruction_set::avx512:
-      kernel = intsort::benchmarks::ceiling_avx512;
-      break;
+#define INTSORT_CEILING_IF_BUILT(kernel, ...) kernel
 #else
-    case instruction_set::sse2:
-    case instruction_set::avx2:
-    case instruction_set::avx512:
-      break;
+#define INTSORT_CEILING_IF_BUILT(kernel, ...) __VA_OPT__(false ?) kernel __VA_OPT__( : nullptr)
 #endif
-  }
-  return kernel;
+      INTSORT_INSTRUCTION_SETS(INTSORT_CEILING)
+#undef INTSORT_CEILING_IF_BUILT
+#undef INTSORT_CEILING
+  };
+  return KERNELS.at(static_cast<std::size_t>(set));
 }
 
 // Steps of `kernel` for about 30 ms, as long as a sort takes, from a first short run.
@@ -81,31 +82,29 @@ double ceiling_rate(kernel_function kernel, std::int64_t steps) {
   return static_cast<double>(made) / nanoseconds_since(start);
 }
 
-// Compare-exchanges a nanosecond of one sort of `input` on the path for `set`.
+// Compare-exchanges a nanosecond of one sort of `input` on the path for `set`; a sort that leaves
+// the values out of order ends the program with status 1, so a fast wrong answer never passes.
 double path_rate(instruction_set set, const std::vector<std::int32_t>& input) {
-  constexpr double EXCHANGES = static_cast<double>(COUNT) * (COUNT - 1) / 2;
+  const auto count = static_cast<std::int32_t>(input.size());
+  const double exchanges = static_cast<double>(count) * (count - 1) / 2;
   std::vector<std::int32_t> values = input;
   const auto start = clock_type::now();
-  intsort::exchange_passes(values.data(), COUNT, 0, COUNT, set);
-  const double rate = EXCHANGES / nanoseconds_since(start);
-  if (!std::ranges::is_sorted(values)) std::printf("  %s did not sort!\n", intsort::name(set));
+  intsort::exchange_passes(values.data(), count, 0, count, set);
+  const double rate = exchanges / nanoseconds_since(start);
+  if (!std::ranges::is_sorted(values)) {
+    std::printf("%s did not sort %d values\n", intsort::name(set), count);
+    std::exit(1);
+  }
   return rate;
 }
 
-// The least fraction of its ceiling that a path is to reach; 0 for none. The 32-bit program has
-// 8 vector registers, x86-64 code 16 or 32.
+// The least fraction of its ceiling that a path is to reach; 0 for none. x86-64 code has 16 or
+// 32 vector registers, the 32-bit program 8, which leave the narrowest vectors no goal there.
 double goal(instruction_set set) {
-  const bool wide_registers = sizeof(void*) == 8;
-  switch (set) {
-    case instruction_set::portable:
-    case instruction_set::sse2:
-      return 0;
-    case instruction_set::avx2:
-      return wide_registers ? 0.80 : 0.60;
-    case instruction_set::avx512:
-      return wide_registers ? 0.85 : 0.60;
-  }
-  return 0;
+  const std::size_t lanes = lanes_of(set);
+  if (lanes == 1) return 0;
+  if (sizeof(void*) == 8) return 0.85;
+  return lanes >= 8 ? 0.70 : 0;
 }
 
 void print_processor() {
@@ -131,11 +130,23 @@ void print_processor() {
 
 }  // namespace
 
-int main() {
+// Usage: intsort_path_fractions [COUNT [RUNS [SET...]]]: COUNT random values (50,000), RUNS pairs
+// of the ceiling and the path (11), the paths named (every one that can run here).
+int main(int argc, char** argv) {
+  const std::span<char*> arguments(argv, static_cast<std::size_t>(argc));
+  const std::int32_t count = argc > 1 ? std::atoi(arguments[1]) : 50000;
+  const int runs = argc > 2 ? std::atoi(arguments[2]) : 11;
+  const auto chosen = [&](const char* set) {
+    return argc <= 3 || std::ranges::any_of(arguments.subspan(3), [set](const char* wanted) {
+             return std::strcmp(wanted, set) == 0;
+           });
+  };
   print_processor();
-  const std::vector<std::int32_t> input = intsort::benchmarks::random_values(COUNT);
+  std::printf("%d random values, %d runs\n", count, runs);
+  const std::vector<std::int32_t> input = intsort::benchmarks::random_values(count);
   std::printf("%-9s %22s %14s %9s\n", "path", "compare-exchanges/ns", "ceiling", "fraction");
   for (const intsort::instruction_set_path& path : intsort::instruction_set_paths()) {
+    if (!chosen(path.name)) continue;
     if (!intsort::can_run(path.set)) {
       std::printf("%-9s cannot run here\n", path.name);
       continue;
@@ -147,7 +158,7 @@ int main() {
     std::vector<double> ceilings;
     std::vector<double> rates;
     std::vector<double> fractions;
-    for (int run = 0; run < RUNS; ++run) {
+    for (int run = 0; run < runs; ++run) {
       ceilings.push_back(ceiling_rate(kernel, steps));
       rates.push_back(path_rate(path.set, input));
       fractions.push_back(rates.back() / ceilings.back());
