@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdlib>  // std::getenv
+#include <algorithm>
 #include <functional>
 #include <limits>
 #include <ostream>
@@ -206,6 +207,118 @@ INSTANTIATE_TEST_SUITE_P(EveryInstructionSet, ExchangePasses,
 // those of 32-bit code in a 64-bit build.
 INSTANTIATE_TEST_SUITE_P(EmulatedLanes, ExchangePasses, ::testing::ValuesIn(emulated_rows()),
                          ROW_NAME);
+
+// One kernel of blocks of stretches: a set's own, or a code shape of a vector set on emulated lanes.
+struct block_under_test {
+  std::string name;
+  detail::block_kernel block;
+  std::size_t width;
+  bool runnable;  // cppcheck-suppress unusedStructMember ; read by the fixture's SetUp
+};
+
+void PrintTo(const block_under_test& row, std::ostream* out) { *out << row.name; }
+
+template <instruction_set Set>
+void add_block_rows(std::vector<block_under_test>& rows) {
+  constexpr detail::path_geometry GEOMETRY = detail::geometry_of(Set);
+  const detail::path_kernels& own = detail::kernels_of(Set);
+  if (own.block != nullptr) rows.push_back({name(Set), own.block, GEOMETRY.width, can_run(Set)});
+  if constexpr (GEOMETRY.width > 1) {
+    for (const auto& [code, kernels] :
+         {std::pair{"_emulated_x86_64", emulated_kernels<GEOMETRY.width, GEOMETRY.x86_64>()},
+          std::pair{"_emulated_x86_32", emulated_kernels<GEOMETRY.width, GEOMETRY.x86_32>()}}) {
+      if (kernels.block != nullptr)
+        rows.push_back({std::string(name(Set)) + code, kernels.block, GEOMETRY.width, true});
+    }
+  }
+}
+
+std::vector<block_under_test> block_rows() {
+  std::vector<block_under_test> rows;
+#define INTSORT_BLOCK_ROWS(set_name, ...) add_block_rows<instruction_set::set_name>(rows);
+  INTSORT_INSTRUCTION_SETS(INTSORT_BLOCK_ROWS)
+#undef INTSORT_BLOCK_ROWS
+  return rows;
+}
+
+class StretchBlock : public ::testing::TestWithParam<block_under_test> {
+ protected:
+  void SetUp() override {
+    if (!GetParam().runnable) GTEST_SKIP() << "this processor or build lacks the set";
+  }
+};
+
+// One block of every number of passes it may run, on counts that fill the stretches exactly or
+// leave values past them, short and long stretches, and values that include the greatest and the
+// least (the greatest is also what an empty stage holds).
+TEST_P(StretchBlock, RunsTheFirstPassesAsThePlainLoopDoes) {
+  const block_under_test& row = GetParam();
+  const auto width = static_cast<std::int32_t>(row.width);
+  std::mt19937 engine(20261221);
+  std::uniform_int_distribution<std::int32_t> small(-4, 4);
+  for (const std::int32_t count : {width, 2 * width + 1, 5 * width + width - 1, 7 * width, 260}) {
+    values_t start(static_cast<std::size_t>(count));
+    for (std::int32_t& value : start) {
+      const std::int32_t pick = small(engine);
+      value = pick == 4 ? MAX : (pick == -4 ? MIN : pick);
+    }
+    const detail::scratch_block scratch = detail::allocate_scratch(count);
+    ASSERT_NE(scratch, nullptr);
+    values_t expected = start;
+    for (std::int32_t passes = 1; passes <= count / width; ++passes) {
+      testing::plain_exchange_passes(expected.data(), count, passes - 1, passes);
+      values_t actual = start;
+      row.block(actual.data(), count, passes, scratch.get());
+      ASSERT_EQ(actual, expected) << count << " values, " << passes << " passes";
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryBlockShape, StretchBlock, ::testing::ValuesIn(block_rows()),
+                         ROW_NAME);
+
+// A sort long enough for blocks of stretches, split at the seams of its blocks: the first
+// block's end, the second's, and the hand-over to the wave, one pass either side of each. The
+// passes before the split and after it must leave exactly what the plain loop leaves.
+TEST(ExchangePassesInBlocks, SplitAtEverySeamLeavesWhatThePlainLoopLeaves) {
+  constexpr std::int32_t COUNT = 9000;
+  std::mt19937 engine(7);
+  std::uniform_int_distribution<std::int32_t> wide(MIN, MAX);
+  values_t start(COUNT);
+  for (std::int32_t& value : start) value = wide(engine);
+  start[17] = MAX;
+  start[4000] = MIN;
+  for (const instruction_set_path& path : instruction_set_paths()) {
+    if (!can_run(path.set) || detail::kernels_of(path.set).block == nullptr) continue;
+    std::vector<std::int32_t> splits = {0, COUNT};
+    std::int32_t first = 0;
+    for (int block = 0; first < COUNT - 1; ++block) {
+      const bool stretches = detail::stretch_passes(detail::kernels_of(path.set), COUNT - first) > 0;
+      if (block < 2 || !stretches) {
+        for (const std::int32_t k : {first - 1, first, first + 1}) {
+          if (k > 0 && k < COUNT) splits.push_back(k);
+        }
+      }
+      if (!stretches) break;
+      first += block_passes(path.set, COUNT - first);
+    }
+    ASSERT_GT(first, 0) << path.name << " ran no block of stretches on " << COUNT << " values";
+    std::ranges::sort(splits);
+    values_t sorted = start;
+    testing::plain_exchange_passes(sorted.data(), COUNT, 0, COUNT);
+    values_t plain = start;
+    std::int32_t plain_passes = 0;
+    for (const std::int32_t split : splits) {
+      testing::plain_exchange_passes(plain.data(), COUNT, plain_passes, split);
+      plain_passes = split;
+      values_t actual = start;
+      exchange_passes(actual.data(), COUNT, 0, split, path.set);
+      ASSERT_EQ(actual, plain) << path.name << ", passes before " << split;
+      exchange_passes(actual.data(), COUNT, split, COUNT, path.set);
+      ASSERT_EQ(actual, sorted) << path.name << ", passes from " << split;
+    }
+  }
+}
 
 TEST(FastestInstructionSet, IsTheLastOneThatCanRun) {
   const instruction_set fastest = fastest_instruction_set();
