@@ -1,6 +1,8 @@
 // Every instruction-set path of the fast exchange sort against the plain loop, pass by pass: the
 // first two input bytes pick how many passes run first, the rest gives the values. After those
 // passes, and after the remaining ones, each path must leave exactly what the plain loop leaves.
+// The same bytes also pick the passes of one block of stretches on each set that has them, run
+// by the set's kernel directly, since inputs of this size are below where the sort uses them.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -9,6 +11,7 @@
 #include "fuzz/finding.hpp"
 #include "fuzz/values_from_bytes.hpp"
 #include "intsort/sequences/exchange_passes.hpp"
+#include "sequences/exchange/blocks.hpp"
 #include "tests/support/plain_exchange.hpp"
 
 using intsort::fuzzing::report_finding;
@@ -35,6 +38,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       report_finding("left other values than the plain loop's first passes", input);
     intsort::exchange_passes(fast.data(), count, split, count, set);
     if (fast != plain_done) report_finding("finished other than the plain loop", input);
+
+    const intsort::detail::path_kernels& kernels = intsort::detail::kernels_of(set);
+    const std::int32_t most = kernels.block == nullptr ? 0 : count / kernels.width;
+    if (most == 0) continue;
+    const std::int32_t passes = 1 + split % most;
+    std::vector<std::int32_t> block = start;
+    const intsort::detail::scratch_block scratch = intsort::detail::allocate_scratch(count);
+    kernels.block(block.data(), count, passes, scratch.get());
+    std::vector<std::int32_t> plain_block = start;
+    intsort::testing::plain_exchange_passes(plain_block.data(), count, 0, passes);
+    if (block != plain_block) report_finding("a block of stretches left other values", input);
   }
   return 0;
 }

@@ -1,15 +1,16 @@
-# Checks the objects compiled for an instruction set of their own (the exchange sort's paths): each
-# may define one external symbol, its path's entry. Any other, an inline function of a library
-# template say, the linker could pick for every other object's use of the same function, which
-# would then need that instruction set too.
-# Invoked with NM (the build's nm) and OBJECTS (every object of the library).
-set(checked 0)
+# Checks the objects compiled for an instruction set of their own (the exchange sort's kernels):
+# each may define its set's two entries and nothing else. Any other external symbol, an inline
+# function of a library template say, the linker could pick for every other object's use of the
+# same function, which would then need that instruction set too.
+# Invoked with NM (the build's nm) and OBJECTS, a list of <set>=<object> for every set the build
+# holds, as the list of instruction sets names them.
 set(failures "")
-foreach(object IN LISTS OBJECTS)
-  if(NOT object MATCHES "exchange_(sse2|avx2|avx512)\\.cpp\\.(o|obj)$")
-    continue()
+foreach(item IN LISTS OBJECTS)
+  if(NOT item MATCHES "^([a-z0-9_]+)=(.+)$")
+    message(FATAL_ERROR "not <set>=<object>: ${item}")
   endif()
-  set(entry "intsort::detail::exchange_passes_${CMAKE_MATCH_1}(")
+  set(set ${CMAKE_MATCH_1})
+  set(object ${CMAKE_MATCH_2})
   execute_process(COMMAND ${NM} --defined-only --extern-only --demangle ${object}
     OUTPUT_VARIABLE symbols RESULT_VARIABLE status)
   if(NOT status STREQUAL "0")
@@ -17,26 +18,26 @@ foreach(object IN LISTS OBJECTS)
   endif()
   string(REGEX REPLACE "\n$" "" symbols "${symbols}")
   string(REPLACE "\n" ";" symbols "${symbols}")
-  set(entries 0)
+  set(wave_entries 0)
+  set(block_entries 0)
   foreach(line IN LISTS symbols)
     # "ADDRESS TYPE NAME"; the sanitizers' own bookkeeping is not code of the object.
     string(REGEX REPLACE "^[0-9a-fA-F]* *[A-Za-z] " "" symbol "${line}")
-    string(FIND "${symbol}" "${entry}" at)
-    if(at EQUAL 0)
-      math(EXPR entries "${entries} + 1")
+    if(symbol MATCHES "^intsort::detail::exchange_wave_${set}\\(")
+      math(EXPR wave_entries "${wave_entries} + 1")
+    elseif(symbol MATCHES "^intsort::detail::exchange_block_${set}\\(")
+      math(EXPR block_entries "${block_entries} + 1")
     elseif(NOT symbol MATCHES "^_*(asan|odr_asan|ubsan|sancov)")
       string(APPEND failures "${object} defines ${symbol}\n")
     endif()
   endforeach()
-  if(NOT entries EQUAL 1)
-    string(APPEND failures "${object} defines its entry ${entries} times\n")
+  if(NOT wave_entries EQUAL 1 OR NOT block_entries EQUAL 1)
+    string(APPEND failures
+      "${object} defines the wave ${wave_entries} and the block ${block_entries} times, not once\n")
   endif()
-  math(EXPR checked "${checked} + 1")
 endforeach()
-if(NOT checked EQUAL 3)
-  string(APPEND failures "found ${checked} of the 3 instruction-set objects\n")
-endif()
 if(failures)
   message(FATAL_ERROR "${failures}")
 endif()
+list(LENGTH OBJECTS checked)
 message(STATUS "${checked} instruction-set objects define their entries alone")

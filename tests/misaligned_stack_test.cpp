@@ -1,7 +1,8 @@
-// The 32-bit Windows ABI promises only a 4-byte aligned stack, and the paths keep vector registers
-// on the stack when eight do not suffice: each path must run, and sort, whatever the stack's
-// alignment at its call. A small thunk moves the stack pointer 0, 4, 8 and 12 bytes off a 16-byte
-// boundary before calling the path (32-bit x86 only; other builds skip).
+// The 32-bit Windows ABI promises only a 4-byte aligned stack, and the kernels keep vector
+// registers on the stack when eight do not suffice: each set's wave and block of stretches must
+// run, and sort, whatever the stack's alignment at its call. A small thunk moves the stack pointer
+// 0, 4, 8 and 12 bytes off a 16-byte boundary before calling the kernel (32-bit x86 only; other
+// builds skip).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,22 +10,22 @@
 #include <vector>
 
 #include "intsort/sequences/exchange_passes.hpp"
+#include "sequences/exchange/blocks.hpp"
+#include "tests/support/plain_exchange.hpp"
 
 namespace intsort {
 namespace {
 
 #if defined(__i386__)
-struct path_call {
-  exchange_passes_function passes;
-  std::int32_t* values;
-  std::int32_t count;
-  std::int32_t first;
-  std::int32_t last;
+// A kernel and its four arguments, each a 32-bit word in 32-bit code.
+struct kernel_call {
+  const void* kernel;
+  std::uintptr_t arguments[4];  // NOLINT(cppcoreguidelines-avoid-c-arrays): read by the thunk
 };
 
-// Calls call.passes(values, count, first, last), cdecl, with the stack pointer `offset` bytes
-// below a 16-byte boundary at the call instruction.
-void call_with_stack_offset(const path_call& call, std::uint32_t offset) {
+// Calls call.kernel(arguments...), cdecl, with the stack pointer `offset` bytes below a 16-byte
+// boundary at the call instruction.
+void call_with_stack_offset(const kernel_call& call, std::uint32_t offset) {
   asm volatile(
       "movl %%esp, %%esi\n\t"
       "andl $-16, %%esp\n\t"
@@ -46,25 +47,41 @@ void call_with_stack_offset(const path_call& call, std::uint32_t offset) {
         "xmm7");
 }
 
-TEST(MisalignedStack, EveryPathSortsWhateverTheStacksAlignment) {
+std::uintptr_t word(const void* pointer) { return reinterpret_cast<std::uintptr_t>(pointer); }
+std::uintptr_t word(std::int32_t value) { return static_cast<std::uint32_t>(value); }
+
+TEST(MisalignedStack, EveryKernelSortsWhateverTheStacksAlignment) {
   std::vector<std::int32_t> input(1000);
   for (std::size_t i = 0; i < input.size(); ++i) {
     input[i] = static_cast<std::int32_t>((i * 2654435761U) >> 1) - (1 << 30);
   }
+  const auto count = static_cast<std::int32_t>(input.size());
   std::vector<std::int32_t> sorted = input;
   std::ranges::sort(sorted);
   for (const instruction_set_path& path : instruction_set_paths()) {
     if (!can_run(path.set)) continue;
+    const detail::path_kernels& kernels = detail::kernels_of(path.set);
+    const std::int32_t passes = count / kernels.width;
+    std::vector<std::int32_t> after_block = input;
+    testing::plain_exchange_passes(after_block.data(), count, 0, passes);
+    const detail::scratch_block scratch = detail::allocate_scratch(count);
     for (const std::uint32_t offset : {0U, 4U, 8U, 12U}) {
       std::vector<std::int32_t> values = input;
-      const auto count = static_cast<std::int32_t>(values.size());
-      call_with_stack_offset({path.passes, values.data(), count, 0, count}, offset);
-      EXPECT_EQ(values, sorted) << path.name << ", stack " << offset << " bytes off";
+      call_with_stack_offset(
+          {reinterpret_cast<const void*>(kernels.wave), {word(values.data()), word(count), 0, word(count)}},
+          offset);
+      EXPECT_EQ(values, sorted) << path.name << " wave, stack " << offset << " bytes off";
+      if (kernels.block == nullptr) continue;
+      values = input;
+      call_with_stack_offset({reinterpret_cast<const void*>(kernels.block),
+                              {word(values.data()), word(count), word(passes), word(scratch.get())}},
+                             offset);
+      EXPECT_EQ(values, after_block) << path.name << " block, stack " << offset << " bytes off";
     }
   }
 }
 #else
-TEST(MisalignedStack, EveryPathSortsWhateverTheStacksAlignment) {
+TEST(MisalignedStack, EveryKernelSortsWhateverTheStacksAlignment) {
   GTEST_SKIP() << "the thunk is 32-bit x86 code";
 }
 #endif
