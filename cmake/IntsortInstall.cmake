@@ -34,23 +34,35 @@ configure_file(cmake/intsort.pc.in intsort.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/intsort.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig
   COMPONENT development)
 
-# The man page and the change log carry the version of project(), compressed as Debian wants
-# them (gzip -n: no name or time stamp in the file).
+# The packages' maintainer, an address the owner has yet to set. The Debian revision marks packages
+# made by the project rather than by Debian, as Ubuntu's 0ubuntu1 does: it sorts below revision 1,
+# which a package made by Debian of the same version would have.
+set(intsort_maintainer "intsort developers <developers@intsort.invalid>")
+set(intsort_debian_revision 0intsort1)
+include(IntsortDebianChangelog)
+intsort_write_debian_changelog(${PROJECT_BINARY_DIR}/changelog.Debian ${intsort_debian_revision}
+  ${intsort_maintainer})
+
+# The man page and the change logs carry the version of project(), compressed as Debian wants
+# them (gzip -n: no name or time stamp in the file). Debian reads changelog.Debian.gz as the
+# packages' own history and changelog.gz, CHANGELOG.md, as the upstream changes.
 configure_file(doc/intsort.1.in intsort.1 @ONLY)
-add_custom_command(OUTPUT intsort.1.gz changelog.gz
+add_custom_command(OUTPUT intsort.1.gz changelog.gz changelog.Debian.gz
   COMMAND gzip -9nc ${PROJECT_BINARY_DIR}/intsort.1 > intsort.1.gz
   COMMAND gzip -9nc ${PROJECT_SOURCE_DIR}/CHANGELOG.md > changelog.gz
+  COMMAND gzip -9nc ${PROJECT_BINARY_DIR}/changelog.Debian > changelog.Debian.gz
   DEPENDS ${PROJECT_BINARY_DIR}/intsort.1 ${PROJECT_SOURCE_DIR}/CHANGELOG.md
+    ${PROJECT_BINARY_DIR}/changelog.Debian
   WORKING_DIRECTORY ${PROJECT_BINARY_DIR}
   VERBATIM)
-add_custom_target(intsort_documents ALL DEPENDS intsort.1.gz changelog.gz)
+add_custom_target(intsort_documents ALL DEPENDS intsort.1.gz changelog.gz changelog.Debian.gz)
 install(FILES ${PROJECT_BINARY_DIR}/intsort.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
   COMPONENT program)
 set(intsort_components program development)
 set(intsort_packages intsort intsort-dev)
 foreach(component package IN ZIP_LISTS intsort_components intsort_packages)
-  install(FILES ${PROJECT_BINARY_DIR}/changelog.gz doc/copyright
-    DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${package} COMPONENT ${component})
+  install(FILES ${PROJECT_BINARY_DIR}/changelog.gz ${PROJECT_BINARY_DIR}/changelog.Debian.gz
+    doc/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${package} COMPONENT ${component})
 endforeach()
 # The program is linked statically on purpose (see CMakeLists.txt), which lintian reports.
 install(FILES doc/lintian-overrides RENAME intsort
@@ -60,23 +72,29 @@ install(FILES doc/lintian-overrides RENAME intsort
 set(CPACK_GENERATOR TGZ DEB)
 set(CPACK_PACKAGE_NAME intsort)
 set(CPACK_PACKAGE_VENDOR "the intsort developers")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "sorts the integers read from standard input")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_ALL program development)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER "intsort developers <developers@intsort.invalid>")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${intsort_maintainer})
+set(CPACK_DEBIAN_PACKAGE_RELEASE ${intsort_debian_revision})
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PROGRAM_PACKAGE_NAME intsort)
 set(CPACK_DEBIAN_PROGRAM_PACKAGE_SECTION utils)
-set(CPACK_COMPONENT_PROGRAM_DESCRIPTION "intsort reads a count and that many decimal integers from
+# Each package's description: its synopsis, then the long text. (A CPACK_PACKAGE_DESCRIPTION_SUMMARY
+# would stand as the synopsis of both.)
+set(CPACK_DEBIAN_PROGRAM_DESCRIPTION "sorts the integers read from standard input
+intsort reads a count and that many decimal integers from
 standard input, sorts them ascending with an exchange sort, and writes every
 sorted value, the first half of them again, and the value 16.")
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME intsort-dev)
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
-set(CPACK_COMPONENT_DEVELOPMENT_DESCRIPTION "The C++20 library behind intsort: integer sequences with the
+set(CPACK_DEBIAN_DEVELOPMENT_DESCRIPTION "C++20 library behind intsort - development files
+The C++20 library behind intsort: integer sequences with the
 exchange sort and a heap sort, the formula record, and console input and
-output of integers. CMake projects use find_package(intsort) and the target
-intsort::core; others use pkg-config.")
+output of integers.
+
+This package holds the static library, its headers, a CMake package
+(find_package(intsort), target intsort::core) and a pkg-config file.")
 set(CPACK_ARCHIVE_COMPONENT_INSTALL OFF)
 include(CPack)

@@ -1,13 +1,14 @@
 # Checks that the Windows program runs on a bare 32-bit Windows: a PE32 console program for Intel
 # 80386 whose only imports are the DLLs in ALLOWED_DLLS (separated by blanks, compared without
-# regard to case), so no runtime DLL of the compiler has to be shipped beside it. Reads the headers
-# that OBJDUMP prints for PROGRAM.
+# regard to case), so no runtime DLL of the compiler has to be shipped beside it. With STRIPPED
+# true (an optimised build, whose program is the one shipped), it must also hold neither symbols
+# nor debug information. Reads the headers and sections that OBJDUMP prints for PROGRAM.
 cmake_policy(VERSION 3.25)
 
-execute_process(COMMAND ${OBJDUMP} -p ${PROGRAM}
+execute_process(COMMAND ${OBJDUMP} -p -h ${PROGRAM}
   OUTPUT_VARIABLE headers RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
-  message(FATAL_ERROR "${OBJDUMP} -p ${PROGRAM} failed: ${status}")
+  message(FATAL_ERROR "${OBJDUMP} -p -h ${PROGRAM} failed: ${status}")
 endif()
 
 set(failures "")
@@ -31,6 +32,16 @@ foreach(import IN LISTS imports)
     string(APPEND failures "imports ${dll}, which a bare Windows lacks\n")
   endif()
 endforeach()
+
+if(STRIPPED)
+  if(NOT headers MATCHES "symbols stripped")
+    string(APPEND failures "holds its symbols\n")
+  endif()
+  string(REGEX MATCHALL "\\.debug_[a-z_]+" debug_sections "${headers}")
+  if(debug_sections)
+    string(APPEND failures "holds debug information: ${debug_sections}\n")
+  endif()
+endif()
 
 if(failures)
   message(FATAL_ERROR "${PROGRAM}:\n${failures}")

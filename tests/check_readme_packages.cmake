@@ -1,0 +1,35 @@
+# Checks that README.md quotes .ci/packages.txt, the Debian packages of each workflow that .ci/run
+# installs: the file's lines, its comments left out, as one fenced block of the README; and that
+# every package the README's prose names ("Debian: `...`") is on one of those lines. Given
+# SOURCE_DIR.
+cmake_policy(VERSION 3.25)
+
+file(STRINGS ${SOURCE_DIR}/.ci/packages.txt lines REGEX "^[^#]")
+list(JOIN lines "\n" entries)
+file(READ ${SOURCE_DIR}/README.md readme)
+string(FIND "${readme}" "```\n${entries}\n```\n" at)
+if(at EQUAL -1)
+  message(NOTICE "```\n${entries}\n```")
+  message(FATAL_ERROR "README.md does not quote .ci/packages.txt as the block above")
+endif()
+
+set(listed "")
+foreach(line IN LISTS lines)
+  string(REGEX REPLACE "^[^ ]+ +(.*)$" "\\1" packages "${line}")
+  separate_arguments(packages UNIX_COMMAND "${packages}")
+  list(APPEND listed ${packages})
+endforeach()
+string(REGEX MATCHALL "Debian: `[^`]+`" mentions "${readme}")
+set(unlisted "")
+foreach(mention IN LISTS mentions)
+  string(REGEX REPLACE "^Debian: `(.*)`$" "\\1" packages "${mention}")
+  separate_arguments(packages UNIX_COMMAND "${packages}")
+  foreach(package IN LISTS packages)
+    if(NOT package IN_LIST listed)
+      list(APPEND unlisted ${package})
+    endif()
+  endforeach()
+endforeach()
+if(unlisted)
+  message(FATAL_ERROR "README.md names Debian packages that .ci/packages.txt lacks: ${unlisted}")
+endif()
