@@ -6,6 +6,7 @@
 
 #include "sequences/exchange_paths.hpp"
 #include "sequences/exchange_shapes.hpp"
+#include "util/expects.hpp"
 
 namespace intsort {
 namespace {
@@ -91,12 +92,16 @@ instruction_set sort_instruction_set() {
 }
 
 scoped_instruction_set::scoped_instruction_set(instruction_set set)
-    : previous_(std::exchange(forced_set, &set_)), set_(set) {}
+    : previous_(std::exchange(forced_set, &set_)), set_(set) {
+  INTSORT_EXPECTS(can_run(set));
+}
 
 scoped_instruction_set::~scoped_instruction_set() { forced_set = previous_; }
 
 void exchange_passes(std::int32_t* values, std::int32_t count, std::int32_t first,
                      std::int32_t last, instruction_set set) {
+  INTSORT_EXPECTS(first >= 0);
+  INTSORT_EXPECTS(can_run(set));
   path_of(set).passes(values, count, first, last);
 }
 

@@ -141,8 +141,8 @@ TEST(ConsoleOutput, FinishReportsALostWriteOnceAndGivesStatus1) {
   };
   const std::vector<row> rows = {
       {0, 0, ""},
-      {ENOSPC, 1, std::string("intsort: cannot write standard output: ") + std::strerror(ENOSPC) +
-                      "\n"},
+      {ENOSPC, 1,
+       std::string("intsort: cannot write standard output: ") + std::strerror(ENOSPC) + "\n"},
   };
   for (const row& r : rows) {
     recording_sink recorder;

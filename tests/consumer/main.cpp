@@ -31,6 +31,7 @@ int main() {
     std::puts("consumer: wrong results");
     return 1;
   }
-  std::printf("consumer: heap_sort, formula_value and version %s as documented\n", intsort::VERSION);
+  std::printf("consumer: heap_sort, formula_value and version %s as documented\n",
+              intsort::VERSION);
   return 0;
 }
