@@ -19,7 +19,8 @@ constexpr std::string_view USAGE =
     "\n"
     "Exit status: 0 after a completed run, whatever the input; 1 for a refused\n"
     "count, or when standard input cannot be read or standard output cannot be\n"
-    "written, with one line on standard error; 130 when interrupted by Ctrl-C.\n"
+    "written, with one line on standard error. Ctrl-C ends a run by SIGINT, which\n"
+    "the shell reports as 130.\n"
     "\n"
 #ifdef _WIN32
     "The manual: README.md, beside intsort.exe.\n";

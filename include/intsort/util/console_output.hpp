@@ -56,7 +56,9 @@ class console_output {
 // and decides its exit status from that; the main run does so before it returns. Whatever is
 // still buffered when the process ends normally (a return from main or std::exit) is written
 // then, and a failure not yet reported gets its line on standard error, but the exit status is
-// the program's: the library never changes it.
+// the program's: the library never changes it. Its bytes go to descriptor 1 directly, past the
+// buffers of printf and std::cout: flush the one before writing with the other, or the two can
+// appear out of order.
 [[nodiscard]] console_output& standard_output();
 
 // Makes `output` the one standard_output() returns while this object lives, so that routines
