@@ -4,8 +4,8 @@
 // bug in the caller, which may not survive it (a path the processor cannot run dies by SIGILL,
 // a heap position out of range writes outside the buffer), so it ends the program at once with a
 // line naming it, where the cause is still in view. Made in debug builds and where the build
-// asks for them (INTSORT_CHECK_PRECONDITIONS, as the test presets do); elsewhere the condition is
-// compiled but never evaluated, so a release build pays nothing.
+// asks for them (INTSORT_CHECK_PRECONDITIONS, as the test-nehalem preset does); elsewhere the
+// condition is compiled but never evaluated, so a release build pays nothing.
 namespace intsort::detail {
 
 // Writes "intsort: precondition failed: <condition> (<file>:<line>)" to standard error and
