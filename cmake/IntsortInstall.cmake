@@ -19,12 +19,15 @@ install(TARGETS intsort_core EXPORT intsort_targets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT program NAMELINK_COMPONENT development)
 install(DIRECTORY include/intsort DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT development)
+install(FILES ${intsort_generated_include}/intsort/version.hpp
+  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/intsort COMPONENT development)
 install(EXPORT intsort_targets NAMESPACE intsort:: FILE intsortTargets.cmake
   DESTINATION ${intsort_cmake_dir} COMPONENT development)
 configure_package_config_file(cmake/intsortConfig.cmake.in intsortConfig.cmake
   INSTALL_DESTINATION ${intsort_cmake_dir})
-# 0.x versions are compatible within 0: the interface has kept its routines since 0.1.
-write_basic_package_version_file(intsortConfigVersion.cmake COMPATIBILITY SameMajorVersion)
+# Until 1.0 each minor version may change the interface, as the SONAME (major.minor) also says:
+# a request is met by its own major and minor version only.
+write_basic_package_version_file(intsortConfigVersion.cmake COMPATIBILITY SameMinorVersion)
 install(FILES ${PROJECT_BINARY_DIR}/intsortConfig.cmake ${PROJECT_BINARY_DIR}/intsortConfigVersion.cmake
   DESTINATION ${intsort_cmake_dir} COMPONENT development)
 

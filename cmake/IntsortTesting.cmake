@@ -28,16 +28,20 @@ endfunction()
 
 # Registers one whole run of the program: its standard input (printf %b notation, so "\n", "\r",
 # "\0" and "\377" stand for those bytes), the exact bytes it must write to standard output and
-# its exit status. Optional: ARGS for the command line (arguments joined by "|"), ERROR for a
-# regular expression that standard error must match (otherwise it must be empty), INPUT_FILE to
-# read standard input from a file instead of INPUT, OUTPUT_FILE to send standard output to a file
-# instead (its bytes are then not compared). EVERY_PATH registers the same run a second time, as
+# its exit status. Optional: PROGRAM for another program target to run in its place, ARGS for
+# the command line (arguments joined by "|"), ERROR for a regular expression that standard error
+# must match (otherwise it must be empty), OUTPUT_MATCHES for a regular expression that standard
+# output must match in place of OUTPUT, INPUT_FILE to read standard input from a file instead of
+# INPUT, OUTPUT_FILE to send standard output to a file instead (its bytes are then not compared). EVERY_PATH registers the same run a second time, as
 # run.<name>.every_path, made with the exchange sort on each instruction set the processor has.
 function(intsort_add_run_test name)
   cmake_parse_arguments(PARSE_ARGV 1 arg "EVERY_PATH"
-    "INPUT;OUTPUT;STATUS;ERROR;INPUT_FILE;OUTPUT_FILE" "ARGS")
+    "PROGRAM;INPUT;OUTPUT;OUTPUT_MATCHES;STATUS;ERROR;INPUT_FILE;OUTPUT_FILE" "ARGS")
+  if(NOT arg_PROGRAM)
+    set(arg_PROGRAM intsort)
+  endif()
   set(tests run.${name})
-  set(programs "-DPROGRAM=$<TARGET_FILE:intsort>")
+  set(programs "-DPROGRAM=$<TARGET_FILE:${arg_PROGRAM}>")
   if(arg_EVERY_PATH)
     list(APPEND tests run.${name}.every_path)
     list(APPEND programs "-DON_EVERY_PATH=$<TARGET_FILE:intsort_on_path>")
@@ -51,6 +55,7 @@ function(intsort_add_run_test name)
         "-DEMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR}"
         "-DINPUT=[${arg_INPUT}]"
         "-DEXPECTED_OUTPUT=[${arg_OUTPUT}]"
+        "-DEXPECTED_OUTPUT_PATTERN=${arg_OUTPUT_MATCHES}"
         "-DEXPECTED_STATUS=${arg_STATUS}"
         "-DEXPECTED_ERROR=${arg_ERROR}"
         "-DINPUT_FILE=${arg_INPUT_FILE}"

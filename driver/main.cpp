@@ -1,9 +1,19 @@
-// The program's entry: the main run on the process's standard input and output, whose status is
-// the process's. Its objects live in main's own storage; their heap blocks last until the process
-// ends.
+// The program's entry: "--help" or "--version" as the first argument is answered; otherwise the
+// main run on the process's standard input and output, whose status is the process's. Its objects
+// live in main's own storage; their heap blocks last until the process ends.
+#include <cstddef>
+#include <optional>
+#include <span>
+
+#include "driver/command_line.hpp"
 #include "intsort/driver/main_run.hpp"
 
-int main() {
+int main(int argc, char** argv) {
+  const std::span arguments(argv, static_cast<std::size_t>(argc));
+  if (arguments.size() > 1) {
+    if (const std::optional<int> status = intsort::detail::answer_option(arguments[1]))
+      return *status;
+  }
   intsort::main_run_objects objects{};
   return intsort::main_run(objects);
 }

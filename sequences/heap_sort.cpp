@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <utility>
 
+#include "util/expects.hpp"
+
 namespace intsort {
 namespace {
 
@@ -27,6 +29,7 @@ void sift_from(std::int32_t* values, std::size_t hole, std::size_t size) {
 }  // namespace
 
 void sift_down(std::int32_t* values, std::int32_t start, std::int32_t size) {
+  INTSORT_EXPECTS(1 <= start && start <= size);
   sift_from(values, static_cast<std::size_t>(start) - 1, static_cast<std::size_t>(size));
 }
 

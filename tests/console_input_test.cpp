@@ -2,17 +2,50 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cerrno>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <future>
 #include <limits>
+#include <memory>
 #include <string>
+#include <utility>  // std::pair
 #include <vector>
+
+#ifdef _WIN32
+#include <fcntl.h>  // _O_BINARY
+#include <io.h>     // _pipe, _close
+#else
+#include <unistd.h>  // pipe, close
+#endif
 
 #include "tests/support/memory_console.hpp"
 
 namespace intsort {
 namespace {
+
+// A pipe whose writing end is closed: its reading end is at the end of the input at once.
+int ended_pipe() {
+  std::array<int, 2> ends{};
+#ifdef _WIN32
+  if (_pipe(ends.data(), 4096, _O_BINARY) != 0) return -1;
+  _close(ends[1]);
+#else
+  if (pipe(ends.data()) != 0) return -1;
+  close(ends[1]);
+#endif
+  return ends[0];
+}
+
+void close_descriptor(int descriptor) {
+#ifdef _WIN32
+  _close(descriptor);
+#else
+  close(descriptor);
+#endif
+}
 
 constexpr std::int32_t MIN = std::numeric_limits<std::int32_t>::min();
 constexpr std::int32_t MAX = std::numeric_limits<std::int32_t>::max();
@@ -178,6 +211,35 @@ TEST(ReadInts, AReadThatFailsEndsTheInputAndIsKept) {
     std::int32_t value = UNTOUCHED;
     EXPECT_FALSE(console.input().read_int(value)) << "input [" << r.input << "]";
     EXPECT_EQ(console.input().error(), r.read_error) << "input [" << r.input << "]";
+  }
+}
+
+// A read that gives no bytes is the end of the input whatever errno holds: errno is set only by a
+// call that fails, so a value left over from an earlier call says nothing of this one. Taken for
+// an error, a left-over EINTR would make the read again for ever; the read runs on a thread of
+// its own (where errno is set, since each thread has its own) so that such a loop fails here.
+TEST(DescriptorSource, EndOfInputIsNoErrorWhateverErrnoHeldBefore) {
+  for (const int stale : {ENOENT, EINTR}) {
+    const int descriptor = ended_pipe();
+    ASSERT_GE(descriptor, 0);
+    auto input = std::make_unique<console_input>(descriptor_source(descriptor));
+    auto read = std::async(std::launch::async, [&input, stale] {
+      std::int32_t value = UNTOUCHED;
+      errno = stale;
+      const bool stored = input->read_int(value);
+      return std::pair{stored, input->error()};
+    });
+    if (read.wait_for(std::chrono::seconds(30)) == std::future_status::timeout) {
+      ADD_FAILURE() << "the read of an empty input never returned, errno " << stale << " before";
+      // The read that is made again then fails on the closed descriptor, and the thread ends.
+      close_descriptor(descriptor);
+      (void)read.get();
+      continue;
+    }
+    const auto [stored, error] = read.get();
+    EXPECT_FALSE(stored) << "errno " << stale << " before";
+    EXPECT_EQ(error, 0) << "errno " << stale << " before";
+    close_descriptor(descriptor);
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstring>  // std::strerror
 #include <limits>
 #include <string>
 #include <vector>
@@ -128,6 +129,34 @@ TEST(ConsoleOutput, KeepsTheFirstErrorAndDropsLaterOutput) {
   output.write_int(2);
   EXPECT_EQ(output.flush(), ENOSPC);
   EXPECT_EQ(recorder.writes, std::vector<std::string>{"1 "});
+}
+
+// finish() is how a caller learns that output was lost: the status it gives, and one line on
+// standard error however often it is asked.
+TEST(ConsoleOutput, FinishReportsALostWriteOnceAndGivesStatus1) {
+  struct row {
+    int error;
+    int status;
+    std::string message;
+  };
+  const std::vector<row> rows = {
+      {0, 0, ""},
+      {ENOSPC, 1,
+       std::string("intsort: cannot write standard output: ") + std::strerror(ENOSPC) + "\n"},
+  };
+  for (const row& r : rows) {
+    recording_sink recorder;
+    recorder.error = r.error;
+    console_output output(recorder.sink());
+    output.write_int(3);
+    ::testing::internal::CaptureStderr();
+    const int first = output.finish();
+    const int second = output.finish();
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), r.message) << "error " << r.error;
+    EXPECT_EQ(first, r.status) << "error " << r.error;
+    EXPECT_EQ(second, r.status) << "error " << r.error;
+    EXPECT_EQ(recorder.writes, std::vector<std::string>{"3 "}) << "error " << r.error;
+  }
 }
 
 }  // namespace

@@ -95,6 +95,8 @@ open_pipe "open pipe after the last value" '3 5 1 4\n' "1 4 5 1 16 " 0
 open_pipe "open pipe with values to spare" '2 8 3 9 9\n' "3 8 3 16 " 0
 # A carriage return last: a reader that looks past it for a line feed would wait for ever.
 open_pipe "open pipe ending in a carriage return" '2 8 3\r' "3 8 3 16 " 0
+# Any byte that is not a digit ends the last value, not only white space.
+open_pipe "open pipe ending in a letter" '2 8 3x' "3 8 3 16 " 0
 open_pipe "open pipe after a count of 0" '0\n' "16 " 0
 open_pipe "open pipe after a refused count" '2147483647\n' "" 1 \
   "^intsort: cannot store 2147483647 values$eol$"

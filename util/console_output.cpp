@@ -1,6 +1,5 @@
 #include "intsort/util/console_output.hpp"
 
-#include <cstdlib>  // std::_Exit
 #include <utility>
 
 #include "util/decimal_text.hpp"
@@ -25,11 +24,9 @@ struct process_output {
   process_output() = default;
   process_output(const process_output&) = delete;
   process_output& operator=(const process_output&) = delete;
-  // For library callers that leave their output to the end of the process: a failed write must
-  // not end as success, and the exit status is already on its way, so this leaves with 1 at once.
-  ~process_output() {
-    if (output.finish() != 0) std::_Exit(1);
-  }
+  // For callers that leave their output to the end of the process: it is written, and a failure
+  // is named, but the exit status is already the program's choice and stays so.
+  ~process_output() { (void)output.finish(); }
 };
 
 }  // namespace

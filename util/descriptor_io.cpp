@@ -41,6 +41,8 @@ int read_descriptor(int descriptor, std::span<char> buffer, std::size_t& size) {
   for (;;) {
     const long count =
         transfer_in(descriptor, buffer.data(), std::min(buffer.size(), MAX_TRANSFER));
+    // 0 is the end of the input whatever errno holds: only a failed call sets errno, so what it
+    // holds after one that succeeds is left over from some earlier call.
     if (count >= 0) {
       size = static_cast<std::size_t>(count);
       return 0;

@@ -7,6 +7,7 @@
 #include "sequences/exchange/blocks.hpp"
 #include "sequences/exchange/geometry.hpp"
 #include "sequences/exchange/kernels.hpp"
+#include "util/expects.hpp"
 
 namespace intsort {
 namespace {
@@ -108,12 +109,16 @@ instruction_set sort_instruction_set() {
 }
 
 scoped_instruction_set::scoped_instruction_set(instruction_set set)
-    : previous_(std::exchange(forced_set, &set_)), set_(set) {}
+    : previous_(std::exchange(forced_set, &set_)), set_(set) {
+  INTSORT_EXPECTS(can_run(set));
+}
 
 scoped_instruction_set::~scoped_instruction_set() { forced_set = previous_; }
 
 void exchange_passes(std::int32_t* values, std::int32_t count, std::int32_t first,
                      std::int32_t last, instruction_set set) {
+  INTSORT_EXPECTS(first >= 0);
+  INTSORT_EXPECTS(can_run(set));
   const detail::path_kernels& kernels = detail::kernels_of(set);
   const detail::scratch_block scratch =
       first < last && detail::stretch_passes(kernels, count - first) > 0

@@ -1,11 +1,13 @@
-// A user's program: sorts with heap_sort, builds the sample record, and checks both. Exits 0
-// when everything is as documented.
+// A user's program: sorts with heap_sort, builds the sample record, reads the version, and checks
+// all three. Exits 0 when everything is as documented.
 #include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <intsort/record/formula_record.hpp>
 #include <intsort/sequences/heap_sort.hpp>
+#include <intsort/version.hpp>
+#include <string>
 
 // A consumer sees the public headers alone: neither the library's internal headers nor the
 // project's tests are on its include path.
@@ -22,10 +24,14 @@ int main() {
   intsort::make_sample_record(record);
   const std::int32_t value = intsort::formula_value(record);
   std::free(record.cells);
-  if (values != descending || value != 16) {
+  const std::string version = std::to_string(intsort::VERSION_MAJOR) + "." +
+                              std::to_string(intsort::VERSION_MINOR) + "." +
+                              std::to_string(intsort::VERSION_PATCH);
+  if (values != descending || value != 16 || version != intsort::VERSION) {
     std::puts("consumer: wrong results");
     return 1;
   }
-  std::puts("consumer: heap_sort and formula_value as documented");
+  std::printf("consumer: heap_sort, formula_value and version %s as documented\n",
+              intsort::VERSION);
   return 0;
 }

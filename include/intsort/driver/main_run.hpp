@@ -17,11 +17,11 @@ struct main_run_objects {
 // fills objects.values with read_int_array, sorts it with exchange_sort (showing a progress_line
 // on standard error while it runs, where that is a terminal), writes every sorted value
 // and then the first values.count / 2 again with "%d " to standard_output(), fills objects.sample
-// with make_sample_record and writes its value, then flushes standard_output(). Returns the exit
-// status: 0 after a completed run; 1 for a count whose values cannot be stored, having written one
-// line naming the count to standard error and nothing to standard output; 1 when standard input
-// failed to read (the run is made on the values read before the failure) or standard output
-// failed to write, with one line on standard error for each.
+// with make_sample_record and writes its value, then finishes standard_output(). Returns the exit
+// status, which the program's main returns: 0 after a completed run; 1 for a count whose values
+// cannot be stored, having written one line naming the count to standard error and nothing to
+// standard output; 1 when standard input failed to read (the run is made on the values read before
+// the failure) or standard output failed to write, with one line on standard error for each.
 [[nodiscard]] int main_run(main_run_objects& objects);
 
 }  // namespace intsort

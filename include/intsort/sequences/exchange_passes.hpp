@@ -9,7 +9,8 @@
 // element i with each later element j in turn, exchanging the two when element i is greater;
 // exchange_sort runs passes 0 to count - 1. Every path makes exactly those comparisons, in an
 // order that respects what each depends on, so after any passes every path leaves the values
-// exactly as the plain loop does. One thread.
+// exactly as the plain loop does. One thread. What a routine requires is checked in debug builds,
+// which end the program with a line naming the broken requirement.
 namespace intsort {
 
 // One row of instruction_set_paths() each, in the order of INTSORT_INSTRUCTION_SETS: slowest first.

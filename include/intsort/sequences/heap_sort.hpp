@@ -10,7 +10,8 @@ namespace intsort {
 // Positions count from 1 (position p is values[p - 1]; its children are 2p and 2p + 1). The value
 // at `start` is held aside while each smaller child moves up into the hole; of two equal children
 // the left one moves, and the value stops above the first child not smaller than it. Requires
-// 1 <= start <= size and `size` readable values; checks neither. Allocates nothing.
+// 1 <= start <= size and `size` readable values; a debug build checks the range and ends the
+// program with a line naming it when it does not hold. Allocates nothing.
 void sift_down(std::int32_t* values, std::int32_t start, std::int32_t size);
 
 // Sorts the first `count` values into descending order: builds the heap by sifting every position

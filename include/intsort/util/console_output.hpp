@@ -37,9 +37,9 @@ class console_output {
   // this stream that failed.
   int flush();
 
-  // Flushes, and the first time this finds that a write of the stream failed, writes the line of
-  // report_output_failure to standard error; later calls stay silent. Returns 0, or 1 if any
-  // write failed: the exit status that the output leaves a run with.
+  // Flushes, and the first time this finds that a write of the stream failed, writes one line
+  // "intsort: cannot write standard output: <reason>" to standard error; later calls stay
+  // silent. Returns 0, or 1 if any write failed: the exit status a program may take from it.
   [[nodiscard]] int finish();
 
  private:
@@ -51,9 +51,14 @@ class console_output {
 };
 
 // The console output behind the process's formatted writes: standard output unless a redirection
-// is in force. The main run finishes it before it returns. For callers that do not, standard
-// output is also finished when the process ends normally (a return from main or std::exit): a
-// failed write not yet reported is reported then, and the exit status becomes 1.
+// is in force. A program learns whether its output reached standard output by calling
+// standard_output().finish() (or flush(), for the errno value) once it has written everything,
+// and decides its exit status from that; the main run does so before it returns. Whatever is
+// still buffered when the process ends normally (a return from main or std::exit) is written
+// then, and a failure not yet reported gets its line on standard error, but the exit status is
+// the program's: the library never changes it. Its bytes go to descriptor 1 directly, past the
+// buffers of printf and std::cout: flush the one before writing with the other, or the two can
+// appear out of order.
 [[nodiscard]] console_output& standard_output();
 
 // Makes `output` the one standard_output() returns while this object lives, so that routines

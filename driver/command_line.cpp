@@ -1,0 +1,51 @@
+#include "driver/command_line.hpp"
+
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "intsort/version.hpp"
+#include "util/descriptor_io.hpp"
+#include "util/diagnostics.hpp"
+
+namespace intsort::detail {
+namespace {
+
+constexpr std::string_view USAGE =
+    "Usage: intsort [--help | --version] < numbers\n"
+    "Reads a count and then that many integers from standard input, sorts them\n"
+    "ascending, and writes to standard output every sorted value, the first half of\n"
+    "them again, and 16, each followed by one blank. Any other argument is ignored.\n"
+    "\n"
+    "Exit status: 0 after a completed run, whatever the input; 1 for a refused\n"
+    "count, or when standard input cannot be read or standard output cannot be\n"
+    "written, with one line on standard error. Ctrl-C ends a run by SIGINT, which\n"
+    "the shell reports as 130.\n"
+    "\n"
+#ifdef _WIN32
+    "The manual: README.md, beside intsort.exe.\n";
+#else
+    "The manual: man intsort.\n";
+#endif
+
+int write_answer(std::string_view text) {
+  // The same bytes as elsewhere: Windows would otherwise write each line feed as CR LF.
+  set_binary_mode(1);
+  if (const int error = write_descriptor(1, std::span<const char>(text.data(), text.size()));
+      error != 0) {
+    report_output_failure(error);
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+std::optional<int> answer_option(const char* first_argument) {
+  const std::string_view argument(first_argument);
+  if (argument == "--help") return write_answer(USAGE);
+  if (argument == "--version") return write_answer(std::string("intsort ") + VERSION + "\n");
+  return std::nullopt;
+}
+
+}  // namespace intsort::detail
