@@ -51,10 +51,6 @@ void exchange_sort_with_progress(benchmark::State& state) {
 
 // Each instruction-set path alone, for the record.
 void exchange_passes_path(benchmark::State& state, instruction_set set) {
-  if (!can_run(set)) {
-    state.SkipWithError("this processor lacks the instruction set");
-    return;
-  }
   time_sort(
       state, COUNT,
       [set](std::int32_t* values, std::int32_t count) {
@@ -69,9 +65,10 @@ BENCHMARK(exchange_sort_plain_loop)->Unit(benchmark::kMillisecond);
 BENCHMARK(exchange_sort_library)->Unit(benchmark::kMillisecond);
 BENCHMARK(exchange_sort_with_progress)->Unit(benchmark::kMillisecond);
 
-// One benchmark for each row of the table of instruction sets.
+// One benchmark for each instruction set the processor has.
 const bool PATHS_REGISTERED = [] {
   for (const instruction_set_path& path : instruction_set_paths()) {
+    if (!can_run(path.set)) continue;
     benchmark::RegisterBenchmark((std::string("exchange_passes_path/") + path.name).c_str(),
                                  exchange_passes_path, path.set)
         ->Unit(benchmark::kMillisecond);

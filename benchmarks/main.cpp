@@ -1,6 +1,7 @@
 // Runs every benchmark with its repetitions interleaved at random, so that a drift of the
 // machine's speed falls on both sides of each comparison, then prints each speed goal's ratio
-// from the medians. It prints and asserts nothing: missing a goal is reported, not failed.
+// from the medians. Missing a goal is reported, not failed; a benchmark that found a wrong result
+// (SkipWithError) fails the run, so that a fast wrong answer never passes for a speed-up.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -44,12 +45,18 @@ class median_collector : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
+      if (run.error_occurred) {
+        std::printf("%s failed: %s\n", run.run_name.str().c_str(), run.error_message.c_str());
+        failed_ = true;
+      }
       if (!run.error_occurred && run.run_type == Run::RT_Aggregate &&
           run.aggregate_name == "median") {
         medians_[run.run_name.str()] = run.GetAdjustedRealTime();
       }
     }
   }
+
+  [[nodiscard]] bool failed() const { return failed_; }
 
   void print_goals() const {
     std::printf("\nSpeed goals (ratio of the median times, higher is faster):\n");
@@ -69,6 +76,7 @@ class median_collector : public benchmark::ConsoleReporter {
 
  private:
   std::map<std::string, double> medians_;
+  bool failed_ = false;
 };
 
 // Runs the processor flat out for a second first: a core that was idle is clocked down, and
@@ -102,5 +110,5 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.print_goals();
   benchmark::Shutdown();
-  return 0;
+  return reporter.failed() ? 1 : 0;
 }
