@@ -81,7 +81,7 @@ for _ in 1 2 3; do "$intsort" < "$work/50000.in" > /dev/null; done
 echo "Whole-program goals (medians of paired runs, higher is faster):"
 report "50,000 random values" "plain build of the main run" 25 \
   "$(compare 5 "$work/50000.in $intsort" "$work/50000.in $plain")"
-report "10,000 random values" "sort -n" 2 \
+report "10,000 random values" "sort -n" 3 \
   "$(compare 31 "$work/10000.in $intsort" "$work/10000.values sort -n")"
 
 # Peak resident memory, against a run that stores no values: what grows is the values' block.

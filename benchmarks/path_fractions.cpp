@@ -13,6 +13,7 @@
 #include <cstdlib>  // std::atoi, std::exit
 #include <cstring>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "benchmarks/ceilings.hpp"
@@ -107,7 +108,8 @@ double goal(instruction_set set) {
   return lanes >= 8 ? 0.70 : 0;
 }
 
-void print_processor() {
+std::string processor() {
+  std::string text = "unknown processor";
 #if defined(__x86_64__) || defined(__i386__)
   std::array<unsigned, 12> words{};
   for (std::size_t leaf = 0; leaf < 3; ++leaf) {
@@ -123,17 +125,48 @@ void print_processor() {
   __get_cpuid(1, &eax, &ebx, &ecx, &edx);
   const unsigned family = ((eax >> 8) & 0xF) + ((eax >> 20) & 0xFF);
   const unsigned model = ((eax >> 4) & 0xF) | ((eax >> 12) & 0xF0);
-  std::printf("processor: %s (family %u, model %u), %u-bit code\n", brand.data(), family, model,
-              static_cast<unsigned>(8 * sizeof(void*)));
+  std::array<char, 128> line{};
+  std::snprintf(line.data(), line.size(), "%s (family %u, model %u), %u-bit code", brand.data(),
+                family, model, static_cast<unsigned>(8 * sizeof(void*)));
+  text = line.data();
 #endif
+  return text;
 }
 
 }  // namespace
 
+// The time of one sort on every path against the count, doubling from 1,000 values until a sort
+// takes more than two seconds, beside the time its ceiling would take for the same
+// compare-exchanges: lines of "path count seconds ceiling-seconds", for a plot.
+void print_curves() {
+  std::printf("# processor: %s\n# path count seconds ceiling_seconds\n", processor().c_str());
+  for (const intsort::instruction_set_path& path : intsort::instruction_set_paths()) {
+    if (!intsort::can_run(path.set)) continue;
+    const kernel_function kernel = ceiling_kernel(path.set);
+    const double ceiling = ceiling_rate(kernel, steps_for_30_ms(kernel));
+    double seconds = 0;
+    for (std::int32_t count = 1000; seconds < 2; count *= 2) {
+      const double exchanges = static_cast<double>(count) * (count - 1) / 2;
+      // The best of three for short sorts, whose times the machine's noise swamps.
+      double rate = 0;
+      for (int run = 0; run < (count < 100000 ? 3 : 1); ++run)
+        rate = std::max(rate, path_rate(path.set, intsort::benchmarks::random_values(count)));
+      seconds = exchanges / rate / 1e9;
+      std::printf("%s %d %.6g %.6g\n", path.name, count, seconds, exchanges / ceiling / 1e9);
+      std::fflush(stdout);
+    }
+  }
+}
+
 // Usage: intsort_path_fractions [COUNT [RUNS [SET...]]]: COUNT random values (50,000), RUNS pairs
 // of the ceiling and the path (11), the paths named (every one that can run here).
+// intsort_path_fractions --curve: print_curves.
 int main(int argc, char** argv) {
   const std::span<char*> arguments(argv, static_cast<std::size_t>(argc));
+  if (argc > 1 && std::strcmp(arguments[1], "--curve") == 0) {
+    print_curves();
+    return 0;
+  }
   const std::int32_t count = argc > 1 ? std::atoi(arguments[1]) : 50000;
   const int runs = argc > 2 ? std::atoi(arguments[2]) : 11;
   const auto chosen = [&](const char* set) {
@@ -141,7 +174,7 @@ int main(int argc, char** argv) {
              return std::strcmp(wanted, set) == 0;
            });
   };
-  print_processor();
+  std::printf("processor: %s\n", processor().c_str());
   std::printf("%d random values, %d runs\n", count, runs);
   const std::vector<std::int32_t> input = intsort::benchmarks::random_values(count);
   std::printf("%-9s %22s %14s %9s\n", "path", "compare-exchanges/ns", "ceiling", "fraction");
