@@ -25,8 +25,8 @@ std::int32_t stretch_passes(const path_kernels& kernels, std::int32_t values_lef
   const std::int64_t stretch = values_left / kernels.width;
   const auto best = static_cast<std::int64_t>(std::sqrt(2.0 * values_left * static_cast<double>(fill)));
   std::int64_t passes = std::min(stretch, best);
-  // Whole sweeps of the wave, so that a sort in blocks without a scratch block costs no more.
-  passes -= passes % kernels.wave_passes;
+  // Whole groups: a group with idle levels costs as much as a full one.
+  passes -= passes % kernels.levels;
   // Below this the fill outweighs the work, and the wave is as fast.
   if (passes < 2 * fill) return 0;
   return static_cast<std::int32_t>(passes);
