@@ -1,7 +1,8 @@
 // The ceiling of one instruction set, compiled once for each row of INTSORT_INSTRUCTION_SETS with
-// the set's flag and lane operations (INTSORT_SET, INTSORT_LANES), like the set's kernels: chains of
-// the set's own ordering of two vectors, so that throughput and not latency bounds it. The empty asm after each step keeps every vector in a
-// register and stops the compiler from reasoning about their values.
+// the set's flag and lane operations (INTSORT_SET, INTSORT_LANES), like the set's kernels: chains
+// of the set's own ordering of two vectors, so that throughput and not latency bounds it. The empty
+// asm after each step keeps every vector in a register and stops the compiler from reasoning about
+// their values.
 #include <cstddef>
 #include <cstdint>
 

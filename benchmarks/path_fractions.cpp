@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "benchmarks/ceilings.hpp"
-#include "intsort/sequences/instruction_sets.hpp"
 #include "benchmarks/random_values.hpp"
 #include "intsort/sequences/exchange_passes.hpp"
+#include "intsort/sequences/instruction_sets.hpp"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <cpuid.h>  // __get_cpuid, for the processor's name
@@ -29,7 +29,6 @@ namespace {
 
 using intsort::instruction_set;
 using clock_type = std::chrono::steady_clock;
-
 
 double nanoseconds_since(clock_type::time_point start) {
   return std::chrono::duration<double, std::nano>(clock_type::now() - start).count();
@@ -62,7 +61,7 @@ kernel_function ceiling_kernel(instruction_set set) {
 #else
 #define INTSORT_CEILING_IF_BUILT(kernel, ...) __VA_OPT__(false ?) kernel __VA_OPT__( : nullptr)
 #endif
-      INTSORT_INSTRUCTION_SETS(INTSORT_CEILING)
+    INTSORT_INSTRUCTION_SETS(INTSORT_CEILING)
 #undef INTSORT_CEILING_IF_BUILT
 #undef INTSORT_CEILING
   };

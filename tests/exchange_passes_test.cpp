@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>  // std::getenv
-#include <algorithm>
 #include <functional>
 #include <limits>
 #include <ostream>
@@ -77,13 +77,12 @@ std::vector<passes_under_test> instruction_set_rows() {
                           std::int32_t last) { exchange_passes(values, count, first, last, set); },
                     can_run(set)});
     // As when the scratch block cannot be had.
-    rows.push_back({std::string(path.name) + "_without_scratch",
-                    [set](std::int32_t* values, std::int32_t count, std::int32_t first,
-                          std::int32_t last) {
-                      detail::run_passes(detail::kernels_of(set), values, count, first, last,
-                                         nullptr);
-                    },
-                    can_run(set)});
+    rows.push_back(
+        {std::string(path.name) + "_without_scratch",
+         [set](std::int32_t* values, std::int32_t count, std::int32_t first, std::int32_t last) {
+           detail::run_passes(detail::kernels_of(set), values, count, first, last, nullptr);
+         },
+         can_run(set)});
   }
   return rows;
 }
@@ -93,7 +92,8 @@ template <std::size_t Width, detail::code_shape Shape>
 detail::path_kernels emulated_kernels() {
   using lanes = testing::emulated_lanes<Width>;
   detail::block_kernel block = nullptr;
-  if constexpr (Shape.levels > 0) block = detail::exchange_stretches<lanes, Shape.levels>::run_block;
+  if constexpr (Shape.levels > 0)
+    block = detail::exchange_stretches<lanes, Shape.levels>::run_block;
   return {detail::exchange_wave<lanes, Shape.wave>::run, block, static_cast<std::int32_t>(Width),
           static_cast<std::int32_t>(Shape.levels), detail::wave_passes(Shape.wave, Width)};
 }
@@ -117,12 +117,11 @@ void add_emulated_shapes(std::vector<passes_under_test>& rows) {
     for (const auto& [code, kernels] :
          {std::pair{"_x86_64", emulated_kernels<GEOMETRY.width, GEOMETRY.x86_64>()},
           std::pair{"_x86_32", emulated_kernels<GEOMETRY.width, GEOMETRY.x86_32>()}}) {
-      rows.push_back({std::string(name(Set)) + code,
-                      [kernels](std::int32_t* values, std::int32_t count, std::int32_t first,
-                                std::int32_t last) {
-                        run_emulated(kernels, values, count, first, last);
-                      },
-                      true});
+      rows.push_back(
+          {std::string(name(Set)) + code,
+           [kernels](std::int32_t* values, std::int32_t count, std::int32_t first,
+                     std::int32_t last) { run_emulated(kernels, values, count, first, last); },
+           true});
     }
   }
 }
@@ -208,7 +207,8 @@ INSTANTIATE_TEST_SUITE_P(EveryInstructionSet, ExchangePasses,
 INSTANTIATE_TEST_SUITE_P(EmulatedLanes, ExchangePasses, ::testing::ValuesIn(emulated_rows()),
                          ROW_NAME);
 
-// One kernel of blocks of stretches: a set's own, or a code shape of a vector set on emulated lanes.
+// One kernel of blocks of stretches: a set's own, or a code shape of a vector set on emulated
+// lanes.
 struct block_under_test {
   std::string name;
   detail::block_kernel block;
@@ -293,7 +293,8 @@ TEST(ExchangePassesInBlocks, SplitAtEverySeamLeavesWhatThePlainLoopLeaves) {
     std::vector<std::int32_t> splits = {0, COUNT};
     std::int32_t first = 0;
     for (int block = 0; first < COUNT - 1; ++block) {
-      const bool stretches = detail::stretch_passes(detail::kernels_of(path.set), COUNT - first) > 0;
+      const bool stretches =
+          detail::stretch_passes(detail::kernels_of(path.set), COUNT - first) > 0;
       if (block < 2 || !stretches) {
         for (const std::int32_t k : {first - 1, first, first + 1}) {
           if (k > 0 && k < COUNT) splits.push_back(k);

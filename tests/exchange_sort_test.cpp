@@ -50,7 +50,8 @@ std::vector<std::int64_t> blocks_done(instruction_set set, std::int32_t count) {
   };
   std::vector<std::int64_t> done;
   for (std::int64_t first = 0; first < count - 1;) {
-    first = std::min<std::int64_t>(first + block_passes(set, static_cast<std::int32_t>(count - first)), count);
+    first = std::min<std::int64_t>(
+        first + block_passes(set, static_cast<std::int32_t>(count - first)), count);
     done.push_back(still_to_make(0) - still_to_make(first));
   }
   return done;

@@ -67,15 +67,16 @@ TEST(MisalignedStack, EveryKernelSortsWhateverTheStacksAlignment) {
     const detail::scratch_block scratch = detail::allocate_scratch(count);
     for (const std::uint32_t offset : {0U, 4U, 8U, 12U}) {
       std::vector<std::int32_t> values = input;
-      call_with_stack_offset(
-          {reinterpret_cast<const void*>(kernels.wave), {word(values.data()), word(count), 0, word(count)}},
-          offset);
+      call_with_stack_offset({reinterpret_cast<const void*>(kernels.wave),
+                              {word(values.data()), word(count), 0, word(count)}},
+                             offset);
       EXPECT_EQ(values, sorted) << path.name << " wave, stack " << offset << " bytes off";
       if (kernels.block == nullptr) continue;
       values = input;
-      call_with_stack_offset({reinterpret_cast<const void*>(kernels.block),
-                              {word(values.data()), word(count), word(passes), word(scratch.get())}},
-                             offset);
+      call_with_stack_offset(
+          {reinterpret_cast<const void*>(kernels.block),
+           {word(values.data()), word(count), word(passes), word(scratch.get())}},
+          offset);
       EXPECT_EQ(values, after_block) << path.name << " block, stack " << offset << " bytes off";
     }
   }

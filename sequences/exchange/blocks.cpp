@@ -23,7 +23,8 @@ std::int32_t stretch_passes(const path_kernels& kernels, std::int32_t values_lef
   // a block serves at most one stretch's length of passes.
   const std::int64_t fill = std::int64_t{kernels.width - 1} * kernels.levels;
   const std::int64_t stretch = values_left / kernels.width;
-  const auto best = static_cast<std::int64_t>(std::sqrt(2.0 * values_left * static_cast<double>(fill)));
+  const auto best =
+      static_cast<std::int64_t>(std::sqrt(2.0 * values_left * static_cast<double>(fill)));
   std::int64_t passes = std::min(stretch, best);
   // Whole groups: a group with idle levels costs as much as a full one.
   passes -= passes % kernels.levels;

@@ -15,9 +15,9 @@ using wave_kernel = void (*)(std::int32_t* values, std::int32_t count, std::int3
 using block_kernel = void (*)(std::int32_t* values, std::int32_t count, std::int32_t passes,
                               std::int32_t* scratch);
 
-#define INTSORT_DECLARE_KERNELS(name, ...)                                                \
-  void exchange_wave_##name(std::int32_t* values, std::int32_t count, std::int32_t first, \
-                            std::int32_t last);                                           \
+#define INTSORT_DECLARE_KERNELS(name, ...)                                                  \
+  void exchange_wave_##name(std::int32_t* values, std::int32_t count, std::int32_t first,   \
+                            std::int32_t last);                                             \
   void exchange_block_##name(std::int32_t* values, std::int32_t count, std::int32_t passes, \
                              std::int32_t* scratch);
 INTSORT_INSTRUCTION_SETS(INTSORT_DECLARE_KERNELS)

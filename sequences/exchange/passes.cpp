@@ -1,9 +1,8 @@
-#include "intsort/sequences/exchange_passes.hpp"
-
 #include <array>
 #include <cstddef>
 #include <utility>
 
+#include "intsort/sequences/exchange_passes.hpp"
 #include "sequences/exchange/blocks.hpp"
 #include "sequences/exchange/geometry.hpp"
 #include "sequences/exchange/kernels.hpp"
@@ -27,13 +26,12 @@ namespace {
 bool always() { return true; }
 
 constexpr std::array PATHS = {
-#define INTSORT_PATH(set_name, feature, ...)                                                \
-  instruction_set_path{                                                                     \
-      instruction_set::set_name, #set_name,                                                 \
-      INTSORT_BY_FEATURE(always,                                                            \
-                         INTSORT_IF_X86(+[] {                                               \
-                           return static_cast<bool>(__builtin_cpu_supports(feature));       \
-                         }),                                                                \
+#define INTSORT_PATH(set_name, feature, ...)                                          \
+  instruction_set_path{                                                               \
+      instruction_set::set_name, #set_name,                                           \
+      INTSORT_BY_FEATURE(always, INTSORT_IF_X86(+[] {                                 \
+                           return static_cast<bool>(__builtin_cpu_supports(feature)); \
+                         }),                                                          \
                          feature)},
     INTSORT_INSTRUCTION_SETS(INTSORT_PATH)
 #undef INTSORT_PATH
@@ -43,19 +41,16 @@ template <instruction_set Set>
 constexpr detail::path_kernels kernels_for(detail::wave_kernel wave, detail::block_kernel block) {
   constexpr detail::path_geometry GEOMETRY = detail::geometry_of(Set);
   constexpr detail::code_shape SHAPE = detail::shape_for_this_build(GEOMETRY);
-  return {wave,
-          SHAPE.levels > 0 ? block : nullptr,
-          static_cast<std::int32_t>(GEOMETRY.width),
-          static_cast<std::int32_t>(SHAPE.levels),
-          detail::wave_passes(SHAPE.wave, GEOMETRY.width)};
+  return {wave, SHAPE.levels > 0 ? block : nullptr, static_cast<std::int32_t>(GEOMETRY.width),
+          static_cast<std::int32_t>(SHAPE.levels), detail::wave_passes(SHAPE.wave, GEOMETRY.width)};
 }
 
 constexpr std::array KERNELS = {
-#define INTSORT_KERNELS(set_name, feature, ...)                                                  \
-  kernels_for<instruction_set::set_name>(                                                        \
-      INTSORT_BY_FEATURE(detail::exchange_wave_##set_name,                                       \
-                         INTSORT_IF_X86(detail::exchange_wave_##set_name), feature),             \
-      INTSORT_BY_FEATURE(detail::exchange_block_##set_name,                                      \
+#define INTSORT_KERNELS(set_name, feature, ...)                                      \
+  kernels_for<instruction_set::set_name>(                                            \
+      INTSORT_BY_FEATURE(detail::exchange_wave_##set_name,                           \
+                         INTSORT_IF_X86(detail::exchange_wave_##set_name), feature), \
+      INTSORT_BY_FEATURE(detail::exchange_block_##set_name,                          \
                          INTSORT_IF_X86(detail::exchange_block_##set_name), feature)),
     INTSORT_INSTRUCTION_SETS(INTSORT_KERNELS)
 #undef INTSORT_KERNELS

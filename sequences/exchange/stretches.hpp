@@ -40,7 +40,8 @@ class exchange_stretches {
     const auto stretch = static_cast<std::size_t>(count) / WIDTH;
     const std::size_t whole = stretch * WIDTH;
     for (std::size_t lane = 0; lane < WIDTH; ++lane) {
-      for (std::size_t t = 0; t < stretch; ++t) scratch[t * WIDTH + lane] = values[lane * stretch + t];
+      for (std::size_t t = 0; t < stretch; ++t)
+        scratch[t * WIDTH + lane] = values[lane * stretch + t];
     }
 
     // The groups' minima, lane by lane, between epochs; lanes without a group are idle.
@@ -89,7 +90,8 @@ class exchange_stretches {
     // Minima in locals of the loop's own, so that they stay in registers across its steps.
     vector minima[LEVELS];  // NOLINT(cppcoreguidelines-avoid-c-arrays)
 #pragma GCC unroll 32
-    for (std::size_t level = 0; level < LEVELS; ++level) minima[level] = Lanes::load(&stages[level][0]);
+    for (std::size_t level = 0; level < LEVELS; ++level)
+      minima[level] = Lanes::load(&stages[level][0]);
     for (std::size_t t = 0; t < steps; ++t) {
       std::int32_t* const at = scratch + t * WIDTH;
       vector moving = Lanes::load(at);
@@ -98,14 +100,16 @@ class exchange_stretches {
       Lanes::store(at, moving);
     }
 #pragma GCC unroll 32
-    for (std::size_t level = 0; level < LEVELS; ++level) Lanes::store(&stages[level][0], minima[level]);
+    for (std::size_t level = 0; level < LEVELS; ++level)
+      Lanes::store(&stages[level][0], minima[level]);
   }
 
   // The group in the last lane has met every stretch: it goes over the values past them, and its
   // minima take their final places.
   // NOLINTNEXTLINE(cppcoreguidelines-avoid-c-arrays)
   static void finish_group(std::int32_t* values, std::size_t whole, std::size_t count,
-                           std::int32_t passes, std::size_t group, lane_values_t (&stages)[LEVELS]) {
+                           std::int32_t passes, std::size_t group,
+                           lane_values_t (&stages)[LEVELS]) {
     for (std::size_t j = whole; j < count; ++j) {
       for (auto& level : stages) {
         std::int32_t& minimum = level[WIDTH - 1];
