@@ -13,6 +13,7 @@ namespace intsort::benchmarks {
 
 // ceiling_<set>(steps) runs `steps` steps of the set's kernel and returns the compare-exchanges
 // they made: one for each lane of an ordering.
+// NOLINTNEXTLINE(cppcoreguidelines-macro-usage)
 #define INTSORT_DECLARE_CEILING(name, ...) std::int64_t ceiling_##name(std::int64_t steps);
 INTSORT_INSTRUCTION_SETS(INTSORT_DECLARE_CEILING)
 #undef INTSORT_DECLARE_CEILING

@@ -44,6 +44,7 @@ using kernel_function = std::int64_t (*)(std::int64_t steps);
 // The lanes of the set's vectors.
 std::size_t lanes_of(instruction_set set) {
   constexpr std::array LANES = {
+// NOLINTNEXTLINE(cppcoreguidelines-macro-usage)
 #define INTSORT_LANES_OF(set_name, feature, flag, lanes, ...) std::size_t{lanes},
       INTSORT_INSTRUCTION_SETS(INTSORT_LANES_OF)
 #undef INTSORT_LANES_OF
@@ -54,13 +55,16 @@ std::size_t lanes_of(instruction_set set) {
 // The set's ceiling kernel, null where this build holds none.
 kernel_function ceiling_kernel(instruction_set set) {
   constexpr std::array KERNELS = {
+// NOLINTNEXTLINE(cppcoreguidelines-macro-usage)
 #define INTSORT_CEILING(set_name, feature, flag, ...) \
   INTSORT_CEILING_IF_BUILT(intsort::benchmarks::ceiling_##set_name, flag),
+// NOLINTBEGIN(cppcoreguidelines-macro-usage)
 #if defined(INTSORT_X86_PATHS)
 #define INTSORT_CEILING_IF_BUILT(kernel, ...) kernel
 #else
 #define INTSORT_CEILING_IF_BUILT(kernel, ...) __VA_OPT__(false ?) kernel __VA_OPT__( : nullptr)
 #endif
+    // NOLINTEND(cppcoreguidelines-macro-usage)
     INTSORT_INSTRUCTION_SETS(INTSORT_CEILING)
 #undef INTSORT_CEILING_IF_BUILT
 #undef INTSORT_CEILING

@@ -114,9 +114,10 @@ template <instruction_set Set>
 void add_emulated_shapes(std::vector<passes_under_test>& rows) {
   constexpr detail::path_geometry GEOMETRY = detail::geometry_of(Set);
   if constexpr (GEOMETRY.width > 1) {
-    for (const auto& [code, kernels] :
+    for (const auto& [code, shape_kernels] :
          {std::pair{"_x86_64", emulated_kernels<GEOMETRY.width, GEOMETRY.x86_64>()},
           std::pair{"_x86_32", emulated_kernels<GEOMETRY.width, GEOMETRY.x86_32>()}}) {
+      const detail::path_kernels kernels = shape_kernels;
       rows.push_back(
           {std::string(name(Set)) + code,
            [kernels](std::int32_t* values, std::int32_t count, std::int32_t first,
@@ -128,6 +129,7 @@ void add_emulated_shapes(std::vector<passes_under_test>& rows) {
 
 std::vector<passes_under_test> emulated_rows() {
   std::vector<passes_under_test> rows;
+// NOLINTNEXTLINE(cppcoreguidelines-macro-usage)
 #define INTSORT_EMULATED(set_name, ...) add_emulated_shapes<instruction_set::set_name>(rows);
   INTSORT_INSTRUCTION_SETS(INTSORT_EMULATED)
 #undef INTSORT_EMULATED
@@ -235,6 +237,7 @@ void add_block_rows(std::vector<block_under_test>& rows) {
 
 std::vector<block_under_test> block_rows() {
   std::vector<block_under_test> rows;
+// NOLINTNEXTLINE(cppcoreguidelines-macro-usage)
 #define INTSORT_BLOCK_ROWS(set_name, ...) add_block_rows<instruction_set::set_name>(rows);
   INTSORT_INSTRUCTION_SETS(INTSORT_BLOCK_ROWS)
 #undef INTSORT_BLOCK_ROWS
@@ -277,9 +280,27 @@ TEST_P(StretchBlock, RunsTheFirstPassesAsThePlainLoopDoes) {
 INSTANTIATE_TEST_SUITE_P(EveryBlockShape, StretchBlock, ::testing::ValuesIn(block_rows()),
                          ROW_NAME);
 
-// A sort long enough for blocks of stretches, split at the seams of its blocks: the first
-// block's end, the second's, and the hand-over to the wave, one pass either side of each. The
-// passes before the split and after it must leave exactly what the plain loop leaves.
+// Where to split a sort of `count` values on `set`: its ends, and one pass either side of the
+// first block's end, the second's, and the hand-over to the wave.
+std::vector<std::int32_t> seams(instruction_set set, std::int32_t count) {
+  std::vector<std::int32_t> splits = {0, count};
+  std::int32_t first = 0;
+  for (int block = 0; first < count - 1; ++block) {
+    const bool stretches = detail::stretch_passes(detail::kernels_of(set), count - first) > 0;
+    if (block < 2 || !stretches) {
+      for (const std::int32_t k : {first - 1, first, first + 1}) {
+        if (k > 0 && k < count) splits.push_back(k);
+      }
+    }
+    if (!stretches) break;
+    first += block_passes(set, count - first);
+  }
+  std::ranges::sort(splits);
+  return splits;
+}
+
+// A sort long enough for blocks of stretches, split at the seams of its blocks: the passes before
+// the split and after it must leave exactly what the plain loop leaves.
 TEST(ExchangePassesInBlocks, SplitAtEverySeamLeavesWhatThePlainLoopLeaves) {
   constexpr std::int32_t COUNT = 9000;
   std::mt19937 engine(7);
@@ -288,28 +309,15 @@ TEST(ExchangePassesInBlocks, SplitAtEverySeamLeavesWhatThePlainLoopLeaves) {
   for (std::int32_t& value : start) value = wide(engine);
   start[17] = MAX;
   start[4000] = MIN;
+  values_t sorted = start;
+  testing::plain_exchange_passes(sorted.data(), COUNT, 0, COUNT);
   for (const instruction_set_path& path : instruction_set_paths()) {
     if (!can_run(path.set) || detail::kernels_of(path.set).block == nullptr) continue;
-    std::vector<std::int32_t> splits = {0, COUNT};
-    std::int32_t first = 0;
-    for (int block = 0; first < COUNT - 1; ++block) {
-      const bool stretches =
-          detail::stretch_passes(detail::kernels_of(path.set), COUNT - first) > 0;
-      if (block < 2 || !stretches) {
-        for (const std::int32_t k : {first - 1, first, first + 1}) {
-          if (k > 0 && k < COUNT) splits.push_back(k);
-        }
-      }
-      if (!stretches) break;
-      first += block_passes(path.set, COUNT - first);
-    }
-    ASSERT_GT(first, 0) << path.name << " ran no block of stretches on " << COUNT << " values";
-    std::ranges::sort(splits);
-    values_t sorted = start;
-    testing::plain_exchange_passes(sorted.data(), COUNT, 0, COUNT);
+    ASSERT_GT(detail::stretch_passes(detail::kernels_of(path.set), COUNT), 0)
+        << path.name << " runs no block of stretches on " << COUNT << " values";
     values_t plain = start;
     std::int32_t plain_passes = 0;
-    for (const std::int32_t split : splits) {
+    for (const std::int32_t split : seams(path.set, COUNT)) {
       testing::plain_exchange_passes(plain.data(), COUNT, plain_passes, split);
       plain_passes = split;
       values_t actual = start;

@@ -34,7 +34,8 @@ void run_passes(const path_kernels& kernels, std::int32_t* values, std::int32_t 
 struct scratch_deleter {
   void operator()(std::int32_t* block) const;
 };
-using scratch_block = std::unique_ptr<std::int32_t[], scratch_deleter>;
+using scratch_block =
+    std::unique_ptr<std::int32_t[], scratch_deleter>;  // NOLINT(cppcoreguidelines-avoid-c-arrays)
 
 // A scratch block of `values` values for run_passes, aligned for any vector; null when it cannot
 // be had.

@@ -2,7 +2,8 @@
 
 // Internal to the exchange sort: each instruction set's shapes, from INTSORT_INSTRUCTION_SETS, for
 // the set's code and for its tests, which run every shape on emulated lanes on any processor.
-// Everything here is evaluated while compiling, so no object holds code of it.
+// Everything here is evaluated while compiling, so that no object holds code of it: the objects
+// compiled for a set of their own must define nothing that other code could link to.
 #include <cstddef>
 #include <cstdint>
 
@@ -29,9 +30,10 @@ struct path_geometry {
   code_shape x86_32;
 };
 
-consteval path_geometry geometry_of(instruction_set set) {
+constexpr path_geometry geometry_of(instruction_set set) {
   // NOLINTNEXTLINE(cppcoreguidelines-avoid-c-arrays): an array that INTSORT_INSTRUCTION_SETS fills
   const path_geometry rows[] = {
+// NOLINTNEXTLINE(cppcoreguidelines-macro-usage)
 #define INTSORT_GEOMETRY(name, feature, flag, width, groups_64, depth_64, levels_64, groups_32, \
                          depth_32, levels_32)                                                   \
   {width, {{groups_64, depth_64}, levels_64}, {{groups_32, depth_32}, levels_32}},
@@ -42,7 +44,7 @@ consteval path_geometry geometry_of(instruction_set set) {
 }
 
 // The shape for the code this source is compiled to.
-consteval code_shape shape_for_this_build(const path_geometry& geometry) {
+constexpr code_shape shape_for_this_build(const path_geometry& geometry) {
 #if defined(__x86_64__)
   return geometry.x86_64;
 #else
@@ -52,7 +54,7 @@ consteval code_shape shape_for_this_build(const path_geometry& geometry) {
 
 // The passes that a wave of `shape` on `width` lanes runs in one sweep over the values: one
 // running minimum per lane and level.
-consteval std::int32_t wave_passes(const wave_shape& shape, std::size_t width) {
+constexpr std::int32_t wave_passes(const wave_shape& shape, std::size_t width) {
   return static_cast<std::int32_t>(shape.groups * width * shape.depth);
 }
 

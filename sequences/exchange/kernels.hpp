@@ -15,6 +15,7 @@ using wave_kernel = void (*)(std::int32_t* values, std::int32_t count, std::int3
 using block_kernel = void (*)(std::int32_t* values, std::int32_t count, std::int32_t passes,
                               std::int32_t* scratch);
 
+// NOLINTNEXTLINE(cppcoreguidelines-macro-usage)
 #define INTSORT_DECLARE_KERNELS(name, ...)                                                  \
   void exchange_wave_##name(std::int32_t* values, std::int32_t count, std::int32_t first,   \
                             std::int32_t last);                                             \

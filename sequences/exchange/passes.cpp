@@ -15,7 +15,9 @@ namespace {
 // is defined; a row without one is plain C++. INTSORT_BY_FEATURE(portable, x86, feature) is
 // `portable` for a row without a feature and `x86` for one with.
 // NOLINTBEGIN(cppcoreguidelines-macro-usage)
-#define INTSORT_BY_FEATURE(portable, x86, ...) __VA_OPT__(false ?) portable __VA_OPT__( : x86)
+#define INTSORT_FIRST_OF(first, ...) first
+#define INTSORT_FIRST(...) INTSORT_FIRST_OF(__VA_ARGS__)
+#define INTSORT_BY_FEATURE(portable, x86, ...) INTSORT_FIRST(__VA_OPT__(x86, ) portable)
 #if defined(INTSORT_X86_PATHS)
 #define INTSORT_IF_X86(x) x
 #else
@@ -26,6 +28,7 @@ namespace {
 bool always() { return true; }
 
 constexpr std::array PATHS = {
+// NOLINTNEXTLINE(cppcoreguidelines-macro-usage)
 #define INTSORT_PATH(set_name, feature, ...)                                          \
   instruction_set_path{                                                               \
       instruction_set::set_name, #set_name,                                           \
@@ -46,6 +49,7 @@ constexpr detail::path_kernels kernels_for(detail::wave_kernel wave, detail::blo
 }
 
 constexpr std::array KERNELS = {
+// NOLINTNEXTLINE(cppcoreguidelines-macro-usage)
 #define INTSORT_KERNELS(set_name, feature, ...)                                      \
   kernels_for<instruction_set::set_name>(                                            \
       INTSORT_BY_FEATURE(detail::exchange_wave_##set_name,                           \

@@ -38,14 +38,9 @@ class exchange_stretches {
   static void run_block(std::int32_t* values, std::int32_t count, std::int32_t passes,
                         std::int32_t* scratch) {
     const auto stretch = static_cast<std::size_t>(count) / WIDTH;
-    const std::size_t whole = stretch * WIDTH;
-    for (std::size_t lane = 0; lane < WIDTH; ++lane) {
-      for (std::size_t t = 0; t < stretch; ++t)
-        scratch[t * WIDTH + lane] = values[lane * stretch + t];
-    }
-
+    split(values, stretch, scratch);
     // The groups' minima, lane by lane, between epochs; lanes without a group are idle.
-    lane_values_t stages[LEVELS];  // NOLINT(cppcoreguidelines-avoid-c-arrays)
+    stages_t stages;
     for (auto& level : stages) {
       for (std::int32_t& stage : level) stage = IDLE;
     }
@@ -56,24 +51,23 @@ class exchange_stretches {
       }
       sweep(scratch, stretch, stages);
       if (epoch >= WIDTH - 1 && epoch - (WIDTH - 1) < groups) {
-        finish_group(values, whole, static_cast<std::size_t>(count), passes, epoch - (WIDTH - 1),
-                     stages);
+        finish_group(values, stretch * WIDTH, static_cast<std::size_t>(count), passes,
+                     epoch - (WIDTH - 1), stages);
       }
       for (auto& level : stages) {
         for (std::size_t lane = WIDTH - 1; lane > 0; --lane) level[lane] = level[lane - 1];
       }
     }
-
-    // Places from `passes` on go back; the earlier ones hold the groups' minima already.
-    for (std::size_t lane = 0; lane < WIDTH; ++lane) {
-      for (std::size_t t = lane == 0 ? static_cast<std::size_t>(passes) : 0; t < stretch; ++t)
-        values[lane * stretch + t] = scratch[t * WIDTH + lane];
-    }
+    join(scratch, stretch, static_cast<std::size_t>(passes), values);
   }
 
  private:
   using vector = typename Lanes::vector;
-  using lane_values_t = std::int32_t[WIDTH];  // NOLINT(cppcoreguidelines-avoid-c-arrays)
+  // NOLINTBEGIN(cppcoreguidelines-avoid-c-arrays): plain arrays, as the vector types want
+  using lane_values_t = std::int32_t[WIDTH];
+  using stages_t = lane_values_t[LEVELS];
+  using minima_t = vector[LEVELS];
+  // NOLINTEND(cppcoreguidelines-avoid-c-arrays)
 
   static constexpr std::int32_t EMPTY = INT32_MAX;
   // A stage past the last pass, or a lane with no group, holds the least value: every value goes
@@ -84,11 +78,28 @@ class exchange_stretches {
     return static_cast<std::int32_t>(group * LEVELS + level);
   }
 
+  // Element t of stretch `lane` to scratch[t * WIDTH + lane].
+  static void split(const std::int32_t* values, std::size_t stretch, std::int32_t* scratch) {
+    for (std::size_t lane = 0; lane < WIDTH; ++lane) {
+      for (std::size_t t = 0; t < stretch; ++t)
+        scratch[t * WIDTH + lane] = values[lane * stretch + t];
+    }
+  }
+
+  // The places from `final` on back from the scratch block; the earlier ones hold the groups'
+  // minima already.
+  static void join(const std::int32_t* scratch, std::size_t stretch, std::size_t final,
+                   std::int32_t* values) {
+    for (std::size_t lane = 0; lane < WIDTH; ++lane) {
+      for (std::size_t t = lane == 0 ? final : 0; t < stretch; ++t)
+        values[lane * stretch + t] = scratch[t * WIDTH + lane];
+    }
+  }
+
   // One epoch: every step orders element t of each stretch against its lane's group.
-  // NOLINTNEXTLINE(cppcoreguidelines-avoid-c-arrays)
-  static void sweep(std::int32_t* scratch, std::size_t steps, lane_values_t (&stages)[LEVELS]) {
+  static void sweep(std::int32_t* scratch, std::size_t steps, stages_t& stages) {
     // Minima in locals of the loop's own, so that they stay in registers across its steps.
-    vector minima[LEVELS];  // NOLINT(cppcoreguidelines-avoid-c-arrays)
+    minima_t minima;
 #pragma GCC unroll 32
     for (std::size_t level = 0; level < LEVELS; ++level)
       minima[level] = Lanes::load(&stages[level][0]);
@@ -106,10 +117,8 @@ class exchange_stretches {
 
   // The group in the last lane has met every stretch: it goes over the values past them, and its
   // minima take their final places.
-  // NOLINTNEXTLINE(cppcoreguidelines-avoid-c-arrays)
   static void finish_group(std::int32_t* values, std::size_t whole, std::size_t count,
-                           std::int32_t passes, std::size_t group,
-                           lane_values_t (&stages)[LEVELS]) {
+                           std::int32_t passes, std::size_t group, stages_t& stages) {
     for (std::size_t j = whole; j < count; ++j) {
       for (auto& level : stages) {
         std::int32_t& minimum = level[WIDTH - 1];

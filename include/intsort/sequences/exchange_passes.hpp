@@ -15,6 +15,7 @@ namespace intsort {
 
 // One row of instruction_set_paths() each, in the order of INTSORT_INSTRUCTION_SETS: slowest first.
 enum class instruction_set {
+// NOLINTNEXTLINE(cppcoreguidelines-macro-usage)
 #define INTSORT_ENUMERATOR(name, ...) name,
   INTSORT_INSTRUCTION_SETS(INTSORT_ENUMERATOR)
 #undef INTSORT_ENUMERATOR
