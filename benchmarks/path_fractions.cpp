@@ -45,7 +45,7 @@ using kernel_function = std::int64_t (*)(std::int64_t steps);
 std::size_t lanes_of(instruction_set set) {
   constexpr std::array LANES = {
 // NOLINTNEXTLINE(cppcoreguidelines-macro-usage)
-#define INTSORT_LANES_OF(set_name, feature, flag, lanes, ...) std::size_t{lanes},
+#define INTSORT_LANES_OF(set_name, code, feature, flag, lanes, ...) std::size_t{lanes},
       INTSORT_INSTRUCTION_SETS(INTSORT_LANES_OF)
 #undef INTSORT_LANES_OF
   };
@@ -55,19 +55,20 @@ std::size_t lanes_of(instruction_set set) {
 // The set's ceiling kernel, null where this build holds none.
 kernel_function ceiling_kernel(instruction_set set) {
   constexpr std::array KERNELS = {
-// NOLINTNEXTLINE(cppcoreguidelines-macro-usage)
-#define INTSORT_CEILING(set_name, feature, flag, ...) \
-  INTSORT_CEILING_IF_BUILT(intsort::benchmarks::ceiling_##set_name, flag),
 // NOLINTBEGIN(cppcoreguidelines-macro-usage)
+#define INTSORT_CEILING_any(kernel) kernel
 #if defined(INTSORT_X86_PATHS)
-#define INTSORT_CEILING_IF_BUILT(kernel, ...) kernel
+#define INTSORT_CEILING_x86(kernel) kernel
 #else
-#define INTSORT_CEILING_IF_BUILT(kernel, ...) __VA_OPT__(false ?) kernel __VA_OPT__( : nullptr)
+#define INTSORT_CEILING_x86(kernel) nullptr
 #endif
+#define INTSORT_CEILING(set_name, code, ...) \
+  INTSORT_CEILING_##code(intsort::benchmarks::ceiling_##set_name),
     // NOLINTEND(cppcoreguidelines-macro-usage)
     INTSORT_INSTRUCTION_SETS(INTSORT_CEILING)
-#undef INTSORT_CEILING_IF_BUILT
 #undef INTSORT_CEILING
+#undef INTSORT_CEILING_x86
+#undef INTSORT_CEILING_any
   };
   return KERNELS.at(static_cast<std::size_t>(set));
 }

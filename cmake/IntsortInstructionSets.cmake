@@ -1,6 +1,6 @@
 # The exchange sort's instruction sets, read from their one list, INTSORT_INSTRUCTION_SETS in
-# include/intsort/sequences/instruction_sets.hpp: each row's name and compiler flag. A row with a
-# flag is x86 code, built only where the processor is x86.
+# include/intsort/sequences/instruction_sets.hpp: each row's name and compiler flag. A row of x86
+# code is built only where the processor is x86.
 set(INTSORT_X86_PATHS OFF)
 if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64|i[3-6]86|x86)$")
   set(INTSORT_X86_PATHS ON)
@@ -14,17 +14,15 @@ file(STRINGS ${PROJECT_SOURCE_DIR}/include/intsort/sequences/instruction_sets.hp
 string(REPLACE "\\" "" intsort_rows "${intsort_rows}")
 set(INTSORT_INSTRUCTION_SETS "")
 foreach(row IN LISTS intsort_rows)
-  if(NOT row MATCHES "ROW\\(([a-z0-9_]+), *([^,]*), *([^,]*),")
+  if(NOT row MATCHES "ROW\\(([a-z0-9_]+), *(any|x86), *\"[^\"]*\", *\"([^\"]*)\",")
     message(FATAL_ERROR "cannot read the instruction-set row: ${row}")
   endif()
   set(name ${CMAKE_MATCH_1})
-  string(REPLACE "\"" "" flag "${CMAKE_MATCH_3}")
-  string(STRIP "${flag}" flag)
-  if(flag AND NOT INTSORT_X86_PATHS)
+  if(CMAKE_MATCH_2 STREQUAL "x86" AND NOT INTSORT_X86_PATHS)
     continue()
   endif()
   list(APPEND INTSORT_INSTRUCTION_SETS ${name})
-  set(INTSORT_INSTRUCTION_SET_FLAG_${name} "${flag}")
+  set(INTSORT_INSTRUCTION_SET_FLAG_${name} "${CMAKE_MATCH_3}")
 endforeach()
 
 # Compiles `source` once for every instruction set, into an object library <prefix>_<set> each,

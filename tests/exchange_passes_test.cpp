@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>  // std::getenv
 #include <functional>
+#include <iterator>  // std::back_inserter
 #include <limits>
 #include <ostream>
 #include <random>
@@ -288,9 +290,8 @@ std::vector<std::int32_t> seams(instruction_set set, std::int32_t count) {
   for (int block = 0; first < count - 1; ++block) {
     const bool stretches = detail::stretch_passes(detail::kernels_of(set), count - first) > 0;
     if (block < 2 || !stretches) {
-      for (const std::int32_t k : {first - 1, first, first + 1}) {
-        if (k > 0 && k < count) splits.push_back(k);
-      }
+      std::ranges::copy_if(std::array{first - 1, first, first + 1}, std::back_inserter(splits),
+                           [count](std::int32_t k) { return k > 0 && k < count; });
     }
     if (!stretches) break;
     first += block_passes(set, count - first);
@@ -306,7 +307,7 @@ TEST(ExchangePassesInBlocks, SplitAtEverySeamLeavesWhatThePlainLoopLeaves) {
   std::mt19937 engine(7);
   std::uniform_int_distribution<std::int32_t> wide(MIN, MAX);
   values_t start(COUNT);
-  for (std::int32_t& value : start) value = wide(engine);
+  std::ranges::generate(start, [&] { return wide(engine); });
   start[17] = MAX;
   start[4000] = MIN;
   values_t sorted = start;

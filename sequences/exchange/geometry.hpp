@@ -34,8 +34,8 @@ constexpr path_geometry geometry_of(instruction_set set) {
   // NOLINTNEXTLINE(cppcoreguidelines-avoid-c-arrays): an array that INTSORT_INSTRUCTION_SETS fills
   const path_geometry rows[] = {
 // NOLINTNEXTLINE(cppcoreguidelines-macro-usage)
-#define INTSORT_GEOMETRY(name, feature, flag, width, groups_64, depth_64, levels_64, groups_32, \
-                         depth_32, levels_32)                                                   \
+#define INTSORT_GEOMETRY(name, code, feature, flag, width, groups_64, depth_64, levels_64, \
+                         groups_32, depth_32, levels_32)                                   \
   {width, {{groups_64, depth_64}, levels_64}, {{groups_32, depth_32}, levels_32}},
       INTSORT_INSTRUCTION_SETS(INTSORT_GEOMETRY)
 #undef INTSORT_GEOMETRY

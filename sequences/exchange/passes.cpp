@@ -11,31 +11,31 @@
 namespace intsort {
 namespace {
 
-// A row with a processor feature is x86 code, which the build holds only where INTSORT_X86_PATHS
-// is defined; a row without one is plain C++. INTSORT_BY_FEATURE(portable, x86, feature) is
-// `portable` for a row without a feature and `x86` for one with.
+// A row of `x86` code is in this build only where INTSORT_X86_PATHS is defined; a row of `any`
+// code is plain C++. INTSORT_<code>(x) is x for a row whose code this build holds, and null for
+// one it lacks.
 // NOLINTBEGIN(cppcoreguidelines-macro-usage)
-#define INTSORT_FIRST_OF(first, ...) first
-#define INTSORT_FIRST(...) INTSORT_FIRST_OF(__VA_ARGS__)
-#define INTSORT_BY_FEATURE(portable, x86, ...) INTSORT_FIRST(__VA_OPT__(x86, ) portable)
+#define INTSORT_any(x) x
 #if defined(INTSORT_X86_PATHS)
-#define INTSORT_IF_X86(x) x
+#define INTSORT_x86(x) x
 #else
-#define INTSORT_IF_X86(x) nullptr
+#define INTSORT_x86(x) nullptr
 #endif
 // NOLINTEND(cppcoreguidelines-macro-usage)
 
 bool always() { return true; }
 
+// The processor's answer for a row's feature: always yes for plain C++.
+// NOLINTBEGIN(cppcoreguidelines-macro-usage)
+#define INTSORT_PROCESSOR_HAS_any(feature) always
+#define INTSORT_PROCESSOR_HAS_x86(feature) \
+  INTSORT_x86(+[] { return static_cast<bool>(__builtin_cpu_supports(feature)); })
+// NOLINTEND(cppcoreguidelines-macro-usage)
+
 constexpr std::array PATHS = {
 // NOLINTNEXTLINE(cppcoreguidelines-macro-usage)
-#define INTSORT_PATH(set_name, feature, ...)                                          \
-  instruction_set_path{                                                               \
-      instruction_set::set_name, #set_name,                                           \
-      INTSORT_BY_FEATURE(always, INTSORT_IF_X86(+[] {                                 \
-                           return static_cast<bool>(__builtin_cpu_supports(feature)); \
-                         }),                                                          \
-                         feature)},
+#define INTSORT_PATH(set_name, code, feature, ...) \
+  instruction_set_path{instruction_set::set_name, #set_name, INTSORT_PROCESSOR_HAS_##code(feature)},
     INTSORT_INSTRUCTION_SETS(INTSORT_PATH)
 #undef INTSORT_PATH
 };
@@ -50,12 +50,9 @@ constexpr detail::path_kernels kernels_for(detail::wave_kernel wave, detail::blo
 
 constexpr std::array KERNELS = {
 // NOLINTNEXTLINE(cppcoreguidelines-macro-usage)
-#define INTSORT_KERNELS(set_name, feature, ...)                                      \
-  kernels_for<instruction_set::set_name>(                                            \
-      INTSORT_BY_FEATURE(detail::exchange_wave_##set_name,                           \
-                         INTSORT_IF_X86(detail::exchange_wave_##set_name), feature), \
-      INTSORT_BY_FEATURE(detail::exchange_block_##set_name,                          \
-                         INTSORT_IF_X86(detail::exchange_block_##set_name), feature)),
+#define INTSORT_KERNELS(set_name, code, ...)                                               \
+  kernels_for<instruction_set::set_name>(INTSORT_##code(detail::exchange_wave_##set_name), \
+                                         INTSORT_##code(detail::exchange_block_##set_name)),
     INTSORT_INSTRUCTION_SETS(INTSORT_KERNELS)
 #undef INTSORT_KERNELS
 };

@@ -42,6 +42,8 @@ class exchange_stretches {
     // The groups' minima, lane by lane, between epochs; lanes without a group are idle.
     stages_t stages;
     for (auto& level : stages) {
+      // No library algorithm: its instantiation here would be compiled for this set alone.
+      // cppcheck-suppress useStlAlgorithm
       for (std::int32_t& stage : level) stage = IDLE;
     }
     const auto groups = (static_cast<std::size_t>(passes) + LEVELS - 1) / LEVELS;

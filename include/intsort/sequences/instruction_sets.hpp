@@ -5,16 +5,17 @@
 // operations, sequences/exchange/lanes_<name>.hpp; the build compiles the set's code with the row's
 // compiler flag, and everything else takes the set from this list.
 //
-// Columns: the name; the processor feature that __builtin_cpu_supports tests (empty for none); the
-// compiler flag (empty for none: the set is then plain C++, for any processor); the lanes of a
-// vector; then for x86-64 code and for 32-bit code in turn, the wave's groups and levels (its
-// shape, see sequences/exchange/wave.hpp) and the levels of the blocks of stretches (0 for none,
-// see sequences/exchange/stretches.hpp). x86-64 code has 16 vector registers (32 with AVX-512) and
-// 32-bit code 8, which bound the levels a loop can keep in registers.
+// Columns: the name; `any` for plain C++, which runs on every processor, or `x86` for code that
+// only x86 processors run, and only those with the feature that __builtin_cpu_supports tests,
+// which follows; the compiler flag; the lanes of a vector; then for x86-64 code and for 32-bit code
+// in turn, the wave's groups and levels (its shape, see sequences/exchange/wave.hpp) and the levels
+// of the blocks of stretches (0 for none, see sequences/exchange/stretches.hpp). x86-64 code has 16
+// vector registers (32 with AVX-512) and 32-bit code 8, which bound the levels a loop can keep in
+// registers.
 //
 // NOLINTNEXTLINE(cppcoreguidelines-macro-usage): the list is read by the preprocessor and CMake.
-#define INTSORT_INSTRUCTION_SETS(ROW)               \
-  ROW(portable, , , 1, 1, 8, 0, 1, 8, 0)            \
-  ROW(sse2, "sse2", "-msse2", 4, 3, 3, 12, 1, 4, 4) \
-  ROW(avx2, "avx2", "-mavx2", 8, 4, 3, 12, 2, 3, 5) \
-  ROW(avx512, "avx512f", "-mavx512f", 16, 6, 4, 8, 2, 3, 6)
+#define INTSORT_INSTRUCTION_SETS(ROW)                    \
+  ROW(portable, any, "", "", 1, 1, 8, 0, 1, 8, 0)        \
+  ROW(sse2, x86, "sse2", "-msse2", 4, 3, 3, 12, 1, 4, 4) \
+  ROW(avx2, x86, "avx2", "-mavx2", 8, 4, 3, 12, 2, 3, 5) \
+  ROW(avx512, x86, "avx512f", "-mavx512f", 16, 6, 4, 8, 2, 3, 6)
