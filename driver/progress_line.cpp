@@ -103,10 +103,10 @@ void progress_line::draw(std::int64_t done, std::int64_t total, clock::time_poin
   const int columns = terminal_.columns();
   const auto room = static_cast<std::size_t>((columns > 0 ? columns : DEFAULT_COLUMNS) - 1);
   // Redrawn over the old text: back to the start, the new text, the rest of the old one cleared.
-  const std::string line =
-      "\r" +
-      fitted_text(std::to_string(percent) + "%", duration_text(whole_seconds(spent)), left, room) +
-      "\033[K";
+  std::string line = "\r";
+  line +=
+      fitted_text(std::to_string(percent) + "%", duration_text(whole_seconds(spent)), left, room);
+  line += "\033[K";
   if (!shown_ && on_standard_error_ && !detail::start_line(ERASING)) {
     // A console that cannot take the line's escape sequences: no line at all.
     terminal_ = {};

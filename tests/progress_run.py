@@ -370,7 +370,7 @@ def terminal_runs(program, input_file, expected):
     only_output(job, 80)
     check("and the interrupt erased nothing: one erase, the last",
           job.shown.count(ERASING) == 1 and job.shown.rfind(ERASING) > job.shown.rfind(b"%"),
-          repr(job.shown[-300:]))
+          f"{job.shown.count(ERASING)} erases")
 
     for resumed in ("front", "back"):
         print(f"-- a stop from the keyboard (SIGTSTP) while the line shows, then the job goes on "
