@@ -1,5 +1,6 @@
 #include "driver/progress_line.hpp"
 
+#include <algorithm>  // std::ranges::find_if
 #include <array>
 #include <cstddef>
 #include <cstdio>  // std::snprintf
@@ -44,10 +45,9 @@ std::string fitted_text(const std::string& percent, const std::string& spent,
       "intsort: " + percent + " done" + (estimated ? ", about " + left + " left" : ""),
       percent + " done" + (estimated ? ", " + left + " left" : ""),
   };
-  for (const std::string& text : wordings) {
-    if (text.size() <= room) return text;
-  }
-  return wordings.back().substr(0, room);
+  const auto fitting = std::ranges::find_if(
+      wordings, [room](const std::string& text) { return text.size() <= room; });
+  return fitting != wordings.end() ? *fitting : wordings.back().substr(0, room);
 }
 
 // Back to the start of the line, then clear to its end.

@@ -195,7 +195,7 @@ class standard_error_on_terminal {
   standard_error_on_terminal& operator=(const standard_error_on_terminal&) = delete;
 
   // What reached the terminal since the last call: a mark is written after it and read back up to.
-  std::string written() {
+  std::string written() const {
     const std::string mark = "<mark>";
     EXPECT_EQ(::write(2, mark.data(), mark.size()), static_cast<ssize_t>(mark.size()));
     std::string bytes;
@@ -214,6 +214,8 @@ class standard_error_on_terminal {
   int saved_error_;
 };
 
+// A signal handler can reach only what is global.
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables)
 volatile std::sig_atomic_t caller_handler_runs = 0;
 void caller_handler(int /*signal*/) { caller_handler_runs = caller_handler_runs + 1; }
 

@@ -69,6 +69,7 @@ void on_line_signal(int signal_number) {
   sigemptyset(&own);
   sigaddset(&own, signal_number);
   (void)::raise(signal_number);
+  // cppcheck-suppress unreachableCode ; raise returns when the signal does not end the process
   (void)sigprocmask(SIG_UNBLOCK, &own, nullptr);
   // Still running: continued after a stop, or the caller's handler returned. The line may be
   // drawn again, so its action stays.
