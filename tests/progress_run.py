@@ -135,9 +135,12 @@ def shell(terminal, program, input_file, output, background, ignore_interrupt, c
     job = os.fork()
     if job == 0:
         os.setpgid(0, 0)
-        for restored in (signal.SIGTTOU, signal.SIGPIPE):
+        # As a shell with job control starts a job, whatever the test itself was started with
+        # (a background job of a shell without it has interrupts ignored).
+        for restored in (signal.SIGINT, signal.SIGTERM, signal.SIGTSTP, signal.SIGTTOU,
+                         signal.SIGPIPE):
             signal.signal(restored, signal.SIG_DFL)
-        if ignore_interrupt:  # as nohup and shells without job control start a job
+        if ignore_interrupt:  # as nohup and shells without job control start one
             signal.signal(signal.SIGINT, signal.SIG_IGN)
         os.dup2(os.open(input_file, os.O_RDONLY), 0)
         os.dup2(output, 1)
@@ -150,7 +153,10 @@ def shell(terminal, program, input_file, output, background, ignore_interrupt, c
     os.write(reports, f"pid {job}\n".encode())
     while True:
         if select.select([commands], [], [], 0.01)[0]:
-            for command in os.read(commands, 100).split():
+            received = os.read(commands, 100)
+            if not received:  # the test is gone: so goes its job
+                os.killpg(job, signal.SIGKILL)
+            for command in received.split():
                 os.tcsetpgrp(terminal, job if command == b"front" else os.getpgrp())
                 os.write(reports, b"done\n")
         pid, status = os.waitpid(job, os.WNOHANG | os.WUNTRACED)
