@@ -186,9 +186,9 @@ class Job:
         if self.shell == 0:
             code = 1
             try:
-                os.close(self.controller)
-                if output_pipe is not None:
-                    os.close(output_pipe)
+                for end in (self.controller, output_pipe, self.commands, self.reports):
+                    if end is not None:
+                        os.close(end)
                 shell(self.terminal, program, input_file, output, background, ignore_interrupt,
                       commands_read, reports_write)
                 code = 0
