@@ -146,7 +146,10 @@ def shell(terminal, program, input_file, output, background, ignore_interrupt, c
         os.dup2(output, 1)
         os.dup2(terminal, 2)
         os.execvp(program[0], program)
-    os.setpgid(job, job)
+    try:  # made here too, so that the group exists before it gets the terminal
+        os.setpgid(job, job)
+    except PermissionError:  # the job has made it and gone on to run the program
+        pass
     os.close(output)
     if not background:
         os.tcsetpgrp(terminal, job)
@@ -228,6 +231,8 @@ class Job:
     def wait_until(self, condition, seconds=LIMIT):
         deadline = time.monotonic() + seconds
         while not condition() and time.monotonic() < deadline:
+            if self.reports not in self.streams and self.status is None:
+                raise RuntimeError("the shell ended before its job")
             self.pump(min(0.05, max(0, deadline - time.monotonic())))
         return condition()
 
