@@ -249,7 +249,10 @@ class Job:
         return LINE.search(self.shown, start) is not None
 
     def send(self, number):
-        os.killpg(self.pid, number)
+        try:
+            os.killpg(self.pid, number)
+        except ProcessLookupError:  # the job has ended, and the shell's report is on its way
+            pass
 
     def stop(self):
         self.send(signal.SIGSTOP)
