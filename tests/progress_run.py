@@ -248,20 +248,23 @@ class Job:
     def line_since(self, start):
         return LINE.search(self.shown, start) is not None
 
-    def send(self, number):
+    def send(self, number, to_group=True):
+        """Sends the signal to the job's process group, as the terminal does, or to its first
+        process alone: the test's own stops must not also stop a helper that the program starts
+        and waits on (the leak checker's, at the end of a sanitized run)."""
         try:
-            os.killpg(self.pid, number)
+            (os.killpg if to_group else os.kill)(self.pid, number)
         except ProcessLookupError:  # the job has ended, and the shell's report is on its way
             pass
 
     def stop(self):
-        self.send(signal.SIGSTOP)
+        self.send(signal.SIGSTOP, to_group=False)
         self.wait_until(lambda: self.stopped or self.status is not None)
         self.drain()
 
     def go_on(self):
         self.stopped = False
-        self.send(signal.SIGCONT)
+        self.send(signal.SIGCONT, to_group=False)
 
     def command(self, name):
         self.commands_done, done = 0, 0
