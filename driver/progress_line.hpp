@@ -19,12 +19,25 @@ class progress_line {
   using clock = std::chrono::steady_clock;
   static constexpr clock::duration QUIET = std::chrono::seconds(1);
   static constexpr clock::duration REDRAW = std::chrono::milliseconds(250);
+  // The width taken for a terminal that does not tell its own.
+  static constexpr int DEFAULT_COLUMNS = 80;
 
-  // On standard error when it is a terminal, and erased there by an interrupt (Ctrl-C) too;
-  // otherwise writes nothing. The time counts from here.
-  progress_line();
-  // Writes through `sink` whatever it is, with the time from `now`; no interrupt erases it.
-  progress_line(byte_sink sink, std::function<clock::time_point()> now);
+  // Where the line is drawn, asked again at every redraw.
+  struct terminal {
+    byte_sink write;
+    // Its width in columns now, 0 when unknown. The line stays one column narrower, so that
+    // writing it never moves the cursor to the next row, whence "\r" could not take it back.
+    std::function<int()> columns;
+    // Whether the process may draw on it now (it is not a job in the background).
+    std::function<bool()> in_foreground;
+  };
+
+  // On standard error when it is a terminal, erased there also when a signal ends or stops the
+  // process (SIGINT, SIGTERM, SIGTSTP; Ctrl-C on Windows); otherwise writes nothing. The time
+  // counts from here, on `now`.
+  explicit progress_line(std::function<clock::time_point()> now = clock::now);
+  // Writes on `where` whatever it is, with the time from `now`; no signal erases it.
+  progress_line(terminal where, std::function<clock::time_point()> now);
   // Erases the line.
   ~progress_line();
   progress_line(const progress_line&) = delete;
@@ -40,11 +53,12 @@ class progress_line {
  private:
   void draw(std::int64_t done, std::int64_t total, clock::time_point now);
 
-  byte_sink sink_;
+  terminal terminal_;
   std::function<clock::time_point()> now_;
-  bool erased_by_interrupt_;
+  bool on_standard_error_;
   clock::time_point start_;
-  clock::time_point drawn_at_{};
+  // When a redraw is next due; the terminal is asked only then.
+  clock::time_point next_redraw_;
   bool shown_ = false;
 };
 

@@ -2,10 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>  // std::min
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#ifndef _WIN32
+#include <fcntl.h>   // posix_openpt, open
+#include <unistd.h>  // dup, dup2, read, write
+
+#include <csignal>
+#include <cstdlib>  // grantpt, unlockpt, ptsname
+#endif
 
 namespace intsort {
 namespace {
@@ -13,15 +23,18 @@ namespace {
 using std::chrono::milliseconds;
 using std::chrono::seconds;
 
-// A line drawn into memory, on a clock the test moves by hand.
+// A line drawn into memory, on a terminal and a clock the test changes by hand.
 struct recorded_line {
   std::vector<std::string> writes;
   progress_line::clock::time_point now{};
+  int columns = 80;
+  bool in_foreground = true;
   void wait(progress_line::clock::duration duration) { now += duration; }
-  progress_line line{[this](std::span<const char> bytes) {
-                       writes.emplace_back(bytes.data(), bytes.size());
-                       return 0;
-                     },
+  progress_line line{{[this](std::span<const char> bytes) {
+                        writes.emplace_back(bytes.data(), bytes.size());
+                        return 0;
+                      },
+                      [this] { return columns; }, [this] { return in_foreground; }},
                      [this] { return now; }};
 };
 
@@ -46,6 +59,12 @@ TEST(ProgressLine, ShowsTheShareDoneTheTimeSpentAndAnEstimateOfTheRest) {
       {1, 2, seconds(3 * 3600 + 120),
        "intsort: sorting, 50% done, 3 h 02 min spent, about 3 h 02 min left"},
       {100, 100, seconds(5), "intsort: sorting, 100% done, 5 s spent"},
+      // each side of the minute and of the hour
+      {1, 2, seconds(59), "intsort: sorting, 50% done, 59 s spent, about 59 s left"},
+      {1, 2, seconds(60), "intsort: sorting, 50% done, 1 min 00 s spent, about 1 min 00 s left"},
+      {1, 2, seconds(3599),
+       "intsort: sorting, 50% done, 59 min 59 s spent, about 59 min 59 s left"},
+      {1, 2, seconds(3600), "intsort: sorting, 50% done, 1 h 00 min spent, about 1 h 00 min left"},
   };
   for (const row& r : rows) {
     recorded_line recorded;
@@ -54,6 +73,50 @@ TEST(ProgressLine, ShowsTheShareDoneTheTimeSpentAndAnEstimateOfTheRest) {
     ASSERT_EQ(recorded.writes.size(), 1U) << r.text;
     EXPECT_EQ(recorded.writes[0], "\r" + r.text + "\033[K");
   }
+}
+
+TEST(ProgressLine, StaysNarrowerThanTheTerminal) {
+  struct row {
+    int columns;
+    std::int64_t done;
+    std::string text;
+  };
+  const std::vector<row> rows = {
+      // a terminal that does not tell its width is taken as 80 columns wide
+      {0, 37, "intsort: sorting, 37% done, 12 s spent, about 21 s left"},
+      {80, 37, "intsort: sorting, 37% done, 12 s spent, about 21 s left"},
+      // one column is left free; then shorter wordings, then the shortest cut
+      {56, 37, "intsort: sorting, 37% done, 12 s spent, about 21 s left"},
+      {55, 37, "intsort: 37% done, about 21 s left"},
+      {35, 37, "intsort: 37% done, about 21 s left"},
+      {34, 37, "37% done, 21 s left"},
+      {20, 37, "37% done, 21 s left"},
+      {19, 37, "37% done, 21 s lef"},
+      {1, 37, ""},
+      // without an estimate
+      {40, 100, "intsort: sorting, 100% done, 12 s spent"},
+      {39, 100, "intsort: 100% done"},
+      {18, 100, "100% done"},
+  };
+  for (const row& r : rows) {
+    recorded_line recorded;
+    recorded.columns = r.columns;
+    recorded.wait(seconds(12));
+    recorded.line.show(r.done, 100);
+    ASSERT_EQ(recorded.writes.size(), 1U) << r.columns;
+    EXPECT_EQ(recorded.writes[0], "\r" + r.text + "\033[K") << r.columns;
+  }
+}
+
+TEST(ProgressLine, AsksTheWidthAtEachRedraw) {
+  recorded_line recorded;
+  recorded.wait(seconds(12));
+  recorded.line.show(37, 100);
+  recorded.columns = 20;
+  recorded.wait(seconds(1));
+  recorded.line.show(40, 100);
+  ASSERT_EQ(recorded.writes.size(), 2U);
+  EXPECT_EQ(recorded.writes[1], "\r40% done, 20 s left\033[K");
 }
 
 TEST(ProgressLine, RedrawsAtMostFourTimesASecondAndErasesOnce) {
@@ -73,22 +136,119 @@ TEST(ProgressLine, RedrawsAtMostFourTimesASecondAndErasesOnce) {
   EXPECT_EQ(recorded.writes[2], "\r\033[K");
 }
 
+TEST(ProgressLine, DrawsNothingFromTheBackgroundAndTakesUpInFront) {
+  recorded_line recorded;
+  recorded.in_foreground = false;
+  recorded.wait(seconds(2));
+  recorded.line.show(10, 100);
+  EXPECT_TRUE(recorded.writes.empty());
+  recorded.in_foreground = true;
+  recorded.wait(milliseconds(250));
+  recorded.line.show(20, 100);
+  ASSERT_EQ(recorded.writes.size(), 1U);
+  EXPECT_NE(recorded.writes[0].find("20% done"), std::string::npos) << recorded.writes[0];
+  // Sent to the background while shown (a stop erased it there): the end writes nothing either.
+  recorded.in_foreground = false;
+  recorded.wait(seconds(1));
+  recorded.line.show(30, 100);
+  recorded.line.erase();
+  EXPECT_EQ(recorded.writes.size(), 1U);
+}
+
 TEST(ProgressLine, ErasesWhatItShowedWhenItEnds) {
   std::vector<std::string> writes;
   progress_line::clock::time_point now{};
   {
-    progress_line line(
-        [&writes](std::span<const char> bytes) {
-          writes.emplace_back(bytes.data(), bytes.size());
-          return 0;
-        },
-        [&now] { return now; });
+    progress_line line({[&writes](std::span<const char> bytes) {
+                          writes.emplace_back(bytes.data(), bytes.size());
+                          return 0;
+                        },
+                        [] { return 80; }, [] { return true; }},
+                       [&now] { return now; });
     now += seconds(2);
     line.show(1, 2);
   }
   ASSERT_EQ(writes.size(), 2U);
   EXPECT_EQ(writes.back(), "\r\033[K");
 }
+
+#ifndef _WIN32
+// Standard error on a pseudo-terminal of the test's own while it lives.
+class standard_error_on_terminal {
+ public:
+  standard_error_on_terminal()
+      : controller_(::posix_openpt(O_RDWR | O_NOCTTY)), saved_error_(::dup(2)) {
+    EXPECT_GE(controller_, 0);
+    EXPECT_EQ(::grantpt(controller_), 0);
+    EXPECT_EQ(::unlockpt(controller_), 0);
+    const int terminal = ::open(::ptsname(controller_), O_RDWR | O_NOCTTY);
+    EXPECT_GE(terminal, 0);
+    EXPECT_EQ(::dup2(terminal, 2), 2);
+    (void)::close(terminal);
+  }
+  ~standard_error_on_terminal() {
+    (void)::dup2(saved_error_, 2);
+    (void)::close(saved_error_);
+    (void)::close(controller_);
+  }
+  standard_error_on_terminal(const standard_error_on_terminal&) = delete;
+  standard_error_on_terminal& operator=(const standard_error_on_terminal&) = delete;
+
+  // What reached the terminal since the last call: a mark is written after it and read back up to.
+  std::string written() const {
+    const std::string mark = "<mark>";
+    EXPECT_EQ(::write(2, mark.data(), mark.size()), static_cast<ssize_t>(mark.size()));
+    std::string bytes;
+    while (!bytes.ends_with(mark)) {
+      std::array<char, 256> buffer{};
+      const ssize_t size = ::read(controller_, buffer.data(), buffer.size());
+      if (size <= 0) break;
+      bytes.append(buffer.data(), static_cast<std::size_t>(size));
+    }
+    EXPECT_TRUE(bytes.ends_with(mark)) << bytes;
+    return bytes.substr(0, bytes.size() - std::min(bytes.size(), mark.size()));
+  }
+
+ private:
+  int controller_;
+  int saved_error_;
+};
+
+// A signal handler can reach only what is global.
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables)
+volatile std::sig_atomic_t caller_handler_runs = 0;
+void caller_handler(int /*signal*/) { caller_handler_runs = caller_handler_runs + 1; }
+
+TEST(ProgressLineOnATerminal, RunsTheCallersInterruptHandlerAndGivesItBack) {
+  struct sigaction caller {};
+  caller.sa_handler = caller_handler;
+  sigemptyset(&caller.sa_mask);
+  struct sigaction before {};
+  ASSERT_EQ(::sigaction(SIGINT, &caller, &before), 0);
+  {
+    standard_error_on_terminal terminal;
+    progress_line::clock::time_point now{};
+    progress_line line([&now] { return now; });
+    now += seconds(2);
+    line.show(1, 2);
+    EXPECT_NE(terminal.written().find("50% done"), std::string::npos);
+    // While the line shows, an interrupt erases it and then meets the caller's handler.
+    ASSERT_EQ(::raise(SIGINT), 0);
+    EXPECT_EQ(caller_handler_runs, 1);
+    EXPECT_EQ(terminal.written(), "\r\033[K");
+    line.erase();
+    EXPECT_EQ(terminal.written(), "\r\033[K");
+    // Erased, the line has given the interrupt back: the caller's handler alone runs.
+    struct sigaction after {};
+    ASSERT_EQ(::sigaction(SIGINT, nullptr, &after), 0);
+    EXPECT_EQ(after.sa_handler, &caller_handler);
+    ASSERT_EQ(::raise(SIGINT), 0);
+    EXPECT_EQ(caller_handler_runs, 2);
+    EXPECT_EQ(terminal.written(), "");
+  }
+  ASSERT_EQ(::sigaction(SIGINT, &before, nullptr), 0);
+}
+#endif
 
 }  // namespace
 }  // namespace intsort

@@ -4,41 +4,77 @@
 #include <io.h>  // _get_osfhandle, _write
 #include <windows.h>
 #else
-#include <unistd.h>  // isatty, write
+#include <sys/ioctl.h>  // ioctl, TIOCGWINSZ
+#include <unistd.h>     // isatty, write, tcgetpgrp, getpgrp
 
+#include <array>
+#include <cerrno>
 #include <csignal>
+#include <cstddef>
 #endif
 
 namespace intsort::detail {
 namespace {
 
-// What an interrupt writes. Set before the handler is installed and cleared after it is removed,
-// so the handler only ever reads a complete pair.
+// What a signal writes before it takes its course. Set before the handlers are installed and
+// cleared after they are removed, so a handler only ever reads a complete pair.
 // NOLINTBEGIN(cppcoreguidelines-avoid-non-const-global-variables)
-const char* interrupt_bytes = nullptr;
-std::size_t interrupt_size = 0;
+const char* erasing_bytes = nullptr;
+std::size_t erasing_size = 0;
 // NOLINTEND(cppcoreguidelines-avoid-non-const-global-variables)
 
 #ifdef _WIN32
+HANDLE console_of(int descriptor) {
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): the runtime hands the handle out as an integer
+  return reinterpret_cast<HANDLE>(_get_osfhandle(descriptor));
+}
+
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables)
+DWORD original_mode = 0;
+
 // Runs on a thread of its own; returning FALSE hands the event on to the console's own handler,
 // which ends the process.
 BOOL WINAPI on_console_event(DWORD event) {
   if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT) {
-    (void)_write(2, interrupt_bytes, static_cast<unsigned>(interrupt_size));
+    (void)_write(2, erasing_bytes, static_cast<unsigned>(erasing_size));
+    (void)SetConsoleMode(console_of(2), original_mode);
   }
   return FALSE;
 }
 #else
-// NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables)
-struct sigaction previous_action {};
+// The signals that end or stop a run from outside while the line shows.
+constexpr std::array<int, 3> LINE_SIGNALS = {SIGINT, SIGTERM, SIGTSTP};
+// NOLINTBEGIN(cppcoreguidelines-avoid-non-const-global-variables)
+std::array<struct sigaction, LINE_SIGNALS.size()> previous_actions{};
+std::array<bool, LINE_SIGNALS.size()> caught{};
+struct sigaction line_action {};
+// NOLINTEND(cppcoreguidelines-avoid-non-const-global-variables)
 
-void on_interrupt(int signal_number) {
-  // write is safe in a signal handler; nothing can be done if it fails.
-  if (::write(2, interrupt_bytes, interrupt_size) < 0) {
-    // The line stays; the interrupt ends the run all the same.
+std::size_t slot_of(int signal_number) {
+  std::size_t slot = 0;
+  while (LINE_SIGNALS[slot] != signal_number) ++slot;
+  return slot;
+}
+
+void on_line_signal(int signal_number) {
+  const int saved_errno = errno;
+  // write, tcgetpgrp, getpgrp, sigaction, raise and sigprocmask are safe in a signal handler.
+  if (in_terminal_foreground(2) && ::write(2, erasing_bytes, erasing_size) < 0) {
+    // The line stays; the signal takes its course all the same.
   }
-  ::signal(signal_number, SIG_DFL);
+  // The signal is delivered again under the action it would have met without the line, here
+  // rather than after the return, so that a stop happens before the line's action comes back.
+  (void)sigaction(signal_number, &previous_actions[slot_of(signal_number)], nullptr);
+  sigset_t own{};
+  sigemptyset(&own);
+  sigaddset(&own, signal_number);
   (void)::raise(signal_number);
+  // cppcheck-suppress unreachableCode ; raise returns when the signal does not end the process
+  (void)sigprocmask(SIG_UNBLOCK, &own, nullptr);
+  // Still running: continued after a stop, or the caller's handler returned. The line may be
+  // drawn again, so its action stays.
+  (void)sigaction(signal_number, &line_action, nullptr);
+  errno = saved_errno;
 }
 #endif
 
@@ -46,38 +82,77 @@ void on_interrupt(int signal_number) {
 
 bool is_terminal(int descriptor) {
 #ifdef _WIN32
-  // NOLINTNEXTLINE(performance-no-int-to-ptr): the runtime hands the handle out as an integer
-  const auto console = reinterpret_cast<HANDLE>(_get_osfhandle(descriptor));
   DWORD mode = 0;
-  return GetConsoleMode(console, &mode) != 0 &&
-         SetConsoleMode(console, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
+  return GetConsoleMode(console_of(descriptor), &mode) != 0;
 #else
   return ::isatty(descriptor) == 1;
 #endif
 }
 
-void write_on_interrupt(std::span<const char> bytes) {
-  interrupt_bytes = bytes.data();
-  interrupt_size = bytes.size();
+int terminal_columns(int descriptor) {
 #ifdef _WIN32
-  (void)SetConsoleCtrlHandler(on_console_event, TRUE);
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (GetConsoleScreenBufferInfo(console_of(descriptor), &info) == 0) return 0;
+  return info.srWindow.Right - info.srWindow.Left + 1;
 #else
-  struct sigaction action {};
-  action.sa_handler = on_interrupt;
-  sigemptyset(&action.sa_mask);
-  (void)sigaction(SIGINT, &action, &previous_action);
-  if (previous_action.sa_handler == SIG_IGN) (void)sigaction(SIGINT, &previous_action, nullptr);
+  winsize size{};
+  // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): ioctl is the only way to ask
+  if (::ioctl(descriptor, TIOCGWINSZ, &size) != 0) return 0;
+  return size.ws_col;
 #endif
 }
 
-void stop_writing_on_interrupt() {
+bool in_terminal_foreground([[maybe_unused]] int descriptor) {
+#ifdef _WIN32
+  return true;
+#else
+  // A terminal that is not the controlling one (or none) fails the question: nothing tells
+  // that another job owns it, so the line is drawn.
+  const pid_t foreground = ::tcgetpgrp(descriptor);
+  return foreground < 0 || foreground == ::getpgrp();
+#endif
+}
+
+bool start_line(std::span<const char> erasing) {
+#ifdef _WIN32
+  const HANDLE console = console_of(2);
+  if (GetConsoleMode(console, &original_mode) == 0 ||
+      SetConsoleMode(console, original_mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING) == 0) {
+    return false;
+  }
+  erasing_bytes = erasing.data();
+  erasing_size = erasing.size();
+  (void)SetConsoleCtrlHandler(on_console_event, TRUE);
+#else
+  erasing_bytes = erasing.data();
+  erasing_size = erasing.size();
+  line_action.sa_handler = on_line_signal;
+  line_action.sa_flags = SA_RESTART;
+  // One signal's erase and course at a time.
+  sigemptyset(&line_action.sa_mask);
+  for (const int signal_number : LINE_SIGNALS) sigaddset(&line_action.sa_mask, signal_number);
+  for (std::size_t slot = 0; slot < LINE_SIGNALS.size(); ++slot) {
+    (void)sigaction(LINE_SIGNALS[slot], nullptr, &previous_actions[slot]);
+    // Ignored by whoever started the process (nohup, a background job of a shell without job
+    // control): the signal must change nothing, not even the screen.
+    caught[slot] = previous_actions[slot].sa_handler != SIG_IGN;
+    if (caught[slot]) (void)sigaction(LINE_SIGNALS[slot], &line_action, nullptr);
+  }
+#endif
+  return true;
+}
+
+void end_line() {
 #ifdef _WIN32
   (void)SetConsoleCtrlHandler(on_console_event, FALSE);
+  (void)SetConsoleMode(console_of(2), original_mode);
 #else
-  (void)sigaction(SIGINT, &previous_action, nullptr);
+  for (std::size_t slot = 0; slot < LINE_SIGNALS.size(); ++slot) {
+    if (caught[slot]) (void)sigaction(LINE_SIGNALS[slot], &previous_actions[slot], nullptr);
+  }
 #endif
-  interrupt_bytes = nullptr;
-  interrupt_size = 0;
+  erasing_bytes = nullptr;
+  erasing_size = 0;
 }
 
 }  // namespace intsort::detail
