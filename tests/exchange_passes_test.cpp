@@ -96,8 +96,12 @@ detail::path_kernels emulated_kernels() {
   detail::block_kernel block = nullptr;
   if constexpr (Shape.levels > 0)
     block = detail::exchange_stretches<lanes, Shape.levels>::run_block;
-  return {detail::exchange_wave<lanes, Shape.wave>::run, block, static_cast<std::int32_t>(Width),
-          static_cast<std::int32_t>(Shape.levels), detail::wave_passes(Shape.wave, Width)};
+  return {detail::exchange_wave<lanes, Shape.wave>::run,
+          block,
+          static_cast<std::int32_t>(Width),
+          static_cast<std::int32_t>(Shape.levels),
+          Shape.fewest_values,
+          detail::wave_passes(Shape.wave, Width)};
 }
 
 // Passes as exchange_passes runs them, with these kernels.
@@ -282,26 +286,27 @@ TEST_P(StretchBlock, RunsTheFirstPassesAsThePlainLoopDoes) {
 INSTANTIATE_TEST_SUITE_P(EveryBlockShape, StretchBlock, ::testing::ValuesIn(block_rows()),
                          ROW_NAME);
 
-// Where to split a sort of `count` values on `set`: its ends, and one pass either side of the
-// first block's end, the second's, and the hand-over to the wave.
-std::vector<std::int32_t> seams(instruction_set set, std::int32_t count) {
+// Where to split a sort of `count` values with `kernels`: its ends, and one pass either side of
+// the first block's end, the second's, and the hand-over to the wave.
+std::vector<std::int32_t> seams(const detail::path_kernels& kernels, std::int32_t count) {
   std::vector<std::int32_t> splits = {0, count};
   std::int32_t first = 0;
   for (int block = 0; first < count - 1; ++block) {
-    const bool stretches = detail::stretch_passes(detail::kernels_of(set), count - first) > 0;
-    if (block < 2 || !stretches) {
+    const std::int32_t passes = detail::stretch_passes(kernels, count - first);
+    if (block < 2 || passes == 0) {
       std::ranges::copy_if(std::array{first - 1, first, first + 1}, std::back_inserter(splits),
                            [count](std::int32_t k) { return k > 0 && k < count; });
     }
-    if (!stretches) break;
-    first += block_passes(set, count - first);
+    if (passes == 0) break;
+    first += passes;
   }
   std::ranges::sort(splits);
   return splits;
 }
 
 // A sort long enough for blocks of stretches, split at the seams of its blocks: the passes before
-// the split and after it must leave exactly what the plain loop leaves.
+// the split and after it must leave exactly what the plain loop leaves. Each set's own kernels,
+// with blocks from the fewest values their rule allows, so that a short sort has them too.
 TEST(ExchangePassesInBlocks, SplitAtEverySeamLeavesWhatThePlainLoopLeaves) {
   constexpr std::int32_t COUNT = 9000;
   std::mt19937 engine(7);
@@ -312,21 +317,38 @@ TEST(ExchangePassesInBlocks, SplitAtEverySeamLeavesWhatThePlainLoopLeaves) {
   start[4000] = MIN;
   values_t sorted = start;
   testing::plain_exchange_passes(sorted.data(), COUNT, 0, COUNT);
+  const detail::scratch_block scratch = detail::allocate_scratch(COUNT);
   for (const instruction_set_path& path : instruction_set_paths()) {
-    if (!can_run(path.set) || detail::kernels_of(path.set).block == nullptr) continue;
-    ASSERT_GT(detail::stretch_passes(detail::kernels_of(path.set), COUNT), 0)
+    detail::path_kernels kernels = detail::kernels_of(path.set);
+    if (!can_run(path.set) || kernels.block == nullptr) continue;
+    kernels.fewest_values = 0;
+    ASSERT_GT(detail::stretch_passes(kernels, COUNT), 0)
         << path.name << " runs no block of stretches on " << COUNT << " values";
     values_t plain = start;
     std::int32_t plain_passes = 0;
-    for (const std::int32_t split : seams(path.set, COUNT)) {
+    for (const std::int32_t split : seams(kernels, COUNT)) {
       testing::plain_exchange_passes(plain.data(), COUNT, plain_passes, split);
       plain_passes = split;
       values_t actual = start;
-      exchange_passes(actual.data(), COUNT, 0, split, path.set);
+      detail::run_passes(kernels, actual.data(), COUNT, 0, split, scratch.get());
       ASSERT_EQ(actual, plain) << path.name << ", passes before " << split;
-      exchange_passes(actual.data(), COUNT, split, COUNT, path.set);
+      detail::run_passes(kernels, actual.data(), COUNT, split, COUNT, scratch.get());
       ASSERT_EQ(actual, sorted) << path.name << ", passes from " << split;
     }
+  }
+}
+
+// A set's blocks start where its row says, and its sorts in blocks too.
+TEST(ExchangePassesInBlocks, BlocksRunFromTheFewestValuesOfTheSetsRow) {
+  for (const instruction_set_path& path : instruction_set_paths()) {
+    const detail::path_kernels& kernels = detail::kernels_of(path.set);
+    if (kernels.block == nullptr || kernels.fewest_values < 2) continue;
+    EXPECT_EQ(detail::stretch_passes(kernels, kernels.fewest_values - 1), 0) << path.name;
+    EXPECT_GT(detail::stretch_passes(kernels, kernels.fewest_values), 0) << path.name;
+    EXPECT_EQ(block_passes(path.set, kernels.fewest_values - 1), kernels.wave_passes) << path.name;
+    EXPECT_EQ(block_passes(path.set, kernels.fewest_values),
+              detail::stretch_passes(kernels, kernels.fewest_values))
+        << path.name;
   }
 }
 

@@ -15,7 +15,7 @@ constexpr std::align_val_t SCRATCH_ALIGNMENT{64};
 }  // namespace
 
 std::int32_t stretch_passes(const path_kernels& kernels, std::int32_t values_left) {
-  if (kernels.block == nullptr || values_left < 2) return 0;
+  if (kernels.block == nullptr || values_left < 2 || values_left < kernels.fewest_values) return 0;
   // A block of P passes sweeps the stretches once an epoch for P / levels + width - 1 epochs: the
   // groups entering and leaving the lanes cost as much as `fill` more passes, and the places the
   // block makes final are swept again, idle, as often as half its passes. So the block's share of

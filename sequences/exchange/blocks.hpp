@@ -14,8 +14,9 @@ struct path_kernels {
   wave_kernel wave;
   block_kernel block;  // null where the set has no blocks of stretches
   std::int32_t width;
-  std::int32_t levels;       // of a block of stretches
-  std::int32_t wave_passes;  // of one sweep of the wave
+  std::int32_t levels;         // of a block of stretches
+  std::int32_t fewest_values;  // left for a block of stretches
+  std::int32_t wave_passes;    // of one sweep of the wave
 };
 
 // The kernels of `set`, null where this build holds none.

@@ -17,11 +17,12 @@ struct wave_shape {
   std::size_t depth;
 };
 
-// How one kind of code runs a set: its wave, and the levels of its blocks of stretches (see
-// stretches.hpp; 0 for none).
+// How one kind of code runs a set: its wave, the levels of its blocks of stretches (see
+// stretches.hpp; 0 for none), and the fewest values left for a block.
 struct code_shape {
   wave_shape wave;
   std::size_t levels;
+  std::int32_t fewest_values;
 };
 
 struct path_geometry {
@@ -35,8 +36,10 @@ constexpr path_geometry geometry_of(instruction_set set) {
   const path_geometry rows[] = {
 // NOLINTNEXTLINE(cppcoreguidelines-macro-usage)
 #define INTSORT_GEOMETRY(name, code, feature, flag, width, groups_64, depth_64, levels_64, \
-                         groups_32, depth_32, levels_32)                                   \
-  {width, {{groups_64, depth_64}, levels_64}, {{groups_32, depth_32}, levels_32}},
+                         fewest_64, groups_32, depth_32, levels_32, fewest_32)             \
+  {width,                                                                                  \
+   {{groups_64, depth_64}, levels_64, fewest_64},                                          \
+   {{groups_32, depth_32}, levels_32, fewest_32}},
       INTSORT_INSTRUCTION_SETS(INTSORT_GEOMETRY)
 #undef INTSORT_GEOMETRY
   };

@@ -44,8 +44,12 @@ template <instruction_set Set>
 constexpr detail::path_kernels kernels_for(detail::wave_kernel wave, detail::block_kernel block) {
   constexpr detail::path_geometry GEOMETRY = detail::geometry_of(Set);
   constexpr detail::code_shape SHAPE = detail::shape_for_this_build(GEOMETRY);
-  return {wave, SHAPE.levels > 0 ? block : nullptr, static_cast<std::int32_t>(GEOMETRY.width),
-          static_cast<std::int32_t>(SHAPE.levels), detail::wave_passes(SHAPE.wave, GEOMETRY.width)};
+  return {wave,
+          SHAPE.levels > 0 ? block : nullptr,
+          static_cast<std::int32_t>(GEOMETRY.width),
+          static_cast<std::int32_t>(SHAPE.levels),
+          SHAPE.fewest_values,
+          detail::wave_passes(SHAPE.wave, GEOMETRY.width)};
 }
 
 constexpr std::array KERNELS = {
