@@ -8,10 +8,10 @@ set format x "10^{%T}"
 set format y "10^{%T}"
 set xlabel "values sorted"
 set ylabel "seconds"
-set key top left
+set key top left noenhanced
 set grid
 processor = system("sed -n 's/^# processor: //p' " . data)
-set title "exchange_sort: each path against its ceiling, " . processor
+set title "exchange_sort: each path against its ceiling, " . processor noenhanced
 paths = system("grep -v '^#' " . data . " | cut -d' ' -f1 | uniq | tr '\\n' ' '")
 plot for [i = 1:words(paths)] \
        sprintf("< grep '^%s ' %s", word(paths, i), data) using 2:3 with linespoints lw 2 pt 7 \
