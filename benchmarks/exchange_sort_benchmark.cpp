@@ -38,9 +38,9 @@ void exchange_sort_with_progress(benchmark::State& state) {
   time_sort(
       state, COUNT,
       [](std::int32_t* values, std::int32_t count) {
-        progress_line progress(
+        detail::progress_line progress(
             {[](std::span<const char>) { return 0; }, [] { return 80; }, [] { return true; }},
-            progress_line::clock::now);
+            detail::progress_line::clock::now);
         int_array array{};
         array.data = values;
         array.count = count;

@@ -18,13 +18,13 @@ int read_sort_and_write(main_run_objects& objects) {
   std::int32_t requested = 0;
   (void)standard_input().read_int(requested);
   if (!read_int_array(objects.values, requested)) {
-    report_unstorable_count(requested);
+    detail::report_unstorable_count(requested);
     return 1;
   }
   std::int32_t sorted = 0;
   {
     // A status line for a long sort at a terminal, gone before the first byte of output.
-    progress_line progress;
+    detail::progress_line progress;
     sorted = exchange_sort(objects.values, [&progress](std::int64_t done, std::int64_t total) {
       progress.show(done, total);
     });
@@ -41,7 +41,7 @@ int main_run(main_run_objects& objects) {
   int status = read_sort_and_write(objects);
   // A failed read ended the input where it failed: the run went on as for input that ends there.
   if (const int error = standard_input().error(); error != 0) {
-    report_input_failure(error);
+    detail::report_input_failure(error);
     status = 1;
   }
   if (standard_output().finish() != 0) status = 1;

@@ -11,7 +11,7 @@
 #include "util/descriptor_io.hpp"
 #include "util/terminal.hpp"
 
-namespace intsort {
+namespace intsort::detail {
 namespace {
 
 // "12 s", "4 min 05 s" or "2 h 07 min": as precise as a reader of a moving estimate needs.
@@ -123,4 +123,4 @@ void progress_line::erase() {
   shown_ = false;
 }
 
-}  // namespace intsort
+}  // namespace intsort::detail

@@ -6,7 +6,7 @@
 
 #include "intsort/util/console_output.hpp"
 
-namespace intsort {
+namespace intsort::detail {
 
 // The status line of a long sort, for a user at a terminal, who can then tell a long sort from a
 // hung program: the share of the compare-exchanges made, the time spent and an estimate of the
@@ -62,4 +62,4 @@ class progress_line {
   bool shown_ = false;
 };
 
-}  // namespace intsort
+}  // namespace intsort::detail

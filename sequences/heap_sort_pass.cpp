@@ -15,7 +15,7 @@ bool heap_sort_from_input() {
   const std::int32_t count = scratch;
   std::int32_t* values = nullptr;
   if (!allocate_int_block(count, values)) {
-    report_unstorable_count(count);
+    detail::report_unstorable_count(count);
     return false;
   }
   // Filled and printed back to front: the two reversals cancel, so the descending heap sort
@@ -30,7 +30,7 @@ bool heap_sort_from_input() {
   for (std::int32_t position = count; position > 0; --position)
     output.write_int(values[position - 1]);
   if (input.error() != 0) {
-    report_input_failure(input.error());
+    detail::report_input_failure(input.error());
     return false;
   }
   return true;

@@ -17,7 +17,7 @@
 #include <cstdlib>  // grantpt, unlockpt, ptsname
 #endif
 
-namespace intsort {
+namespace intsort::detail {
 namespace {
 
 using std::chrono::milliseconds;
@@ -251,4 +251,4 @@ TEST(ProgressLineOnATerminal, RunsTheCallersInterruptHandlerAndGivesItBack) {
 #endif
 
 }  // namespace
-}  // namespace intsort
+}  // namespace intsort::detail

@@ -70,7 +70,7 @@ int console_output::flush() {
 int console_output::finish() {
   const int error = flush();
   if (error == 0) return 0;
-  if (!failure_reported_) report_output_failure(error);
+  if (!failure_reported_) detail::report_output_failure(error);
   failure_reported_ = true;
   return 1;
 }

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>  // std::strerror
 
-namespace intsort {
+namespace intsort::detail {
 
 void report_unstorable_count(std::int32_t count) {
   std::fprintf(stderr, "intsort: cannot store %ld values\n", static_cast<long>(count));
@@ -17,4 +17,4 @@ void report_input_failure(int error) {
   std::fprintf(stderr, "intsort: cannot read standard input: %s\n", std::strerror(error));
 }
 
-}  // namespace intsort
+}  // namespace intsort::detail

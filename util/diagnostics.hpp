@@ -4,7 +4,7 @@
 
 // The program's messages on standard error: one line each, for the faults that end a run with
 // status 1.
-namespace intsort {
+namespace intsort::detail {
 
 // A count whose values cannot be stored: too many for a block whose byte size fits in 32 bits,
 // or more than the heap could supply.
@@ -16,4 +16,4 @@ void report_output_failure(int error);
 // Standard input could not be read; `error` is the errno value of the failed read.
 void report_input_failure(int error);
 
-}  // namespace intsort
+}  // namespace intsort::detail
