@@ -1,9 +1,11 @@
 // How near each instruction-set path of the exchange sort comes to what the processor allows:
-// for every path that can run here, its compare-exchanges a nanosecond on 50,000 random values,
-// the ceiling of its instruction set measured in the same run (benchmarks/ceilings.hpp), and the
-// fraction of the ceiling it reaches, beside the goal. The medians of several runs; it prints
-// and asserts nothing else: missing a goal is reported, not failed. Needs no benchmark library,
-// so that the 32-bit Windows build measures itself too (under Wine, which runs its code as is).
+// for every path that can run here, its compare-exchanges a nanosecond on random values (50,000
+// unless told otherwise), the ceiling of its instruction set measured in the same run
+// (benchmarks/ceilings.hpp), and the fraction of the ceiling it reaches, beside the goal. The
+// medians of several runs. Missing a goal is reported, not failed; a wrong sort ends the program
+// with status 1. With --curve, the times a plot needs instead (print_curves). Needs no benchmark
+// library, so that the 32-bit Windows build measures itself too (under Wine, which runs its code as
+// is).
 #include <algorithm>
 #include <array>
 #include <chrono>

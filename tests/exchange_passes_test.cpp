@@ -104,32 +104,34 @@ detail::path_kernels emulated_kernels() {
           detail::wave_passes(Shape.wave, Width)};
 }
 
-// Passes as exchange_passes runs them, with these kernels.
-void run_emulated(const detail::path_kernels& kernels, std::int32_t* values, std::int32_t count,
-                  std::int32_t first, std::int32_t last) {
-  const detail::scratch_block scratch =
-      first < last && detail::stretch_passes(kernels, count - first) > 0
-          ? detail::allocate_scratch(count - first)
-          : nullptr;
-  detail::run_passes(kernels, values, count, first, last, scratch.get());
-}
+struct emulated_shape {
+  std::string code;  // "x86_64" or "x86_32"
+  detail::path_kernels kernels;  // cppcheck-suppress unusedStructMember ; read by the rows
+};
 
-// Both code shapes of every vector set in the list, for x86-64 and for 32-bit code, whichever this
-// build runs.
+// Both code shapes of a vector set, for x86-64 and for 32-bit code, whichever this build runs, on
+// emulated lanes; none for a set of one lane.
 template <instruction_set Set>
-void add_emulated_shapes(std::vector<passes_under_test>& rows) {
+std::vector<emulated_shape> emulated_shapes() {
   constexpr detail::path_geometry GEOMETRY = detail::geometry_of(Set);
   if constexpr (GEOMETRY.width > 1) {
-    for (const auto& [code, shape_kernels] :
-         {std::pair{"_x86_64", emulated_kernels<GEOMETRY.width, GEOMETRY.x86_64>()},
-          std::pair{"_x86_32", emulated_kernels<GEOMETRY.width, GEOMETRY.x86_32>()}}) {
-      const detail::path_kernels kernels = shape_kernels;
-      rows.push_back(
-          {std::string(name(Set)) + code,
-           [kernels](std::int32_t* values, std::int32_t count, std::int32_t first,
-                     std::int32_t last) { run_emulated(kernels, values, count, first, last); },
-           true});
-    }
+    return {{"x86_64", emulated_kernels<GEOMETRY.width, GEOMETRY.x86_64>()},
+            {"x86_32", emulated_kernels<GEOMETRY.width, GEOMETRY.x86_32>()}};
+  }
+  return {};
+}
+
+// Every code shape of every vector set in the list, with its passes run as exchange_passes runs
+// them.
+template <instruction_set Set>
+void add_emulated_shapes(std::vector<passes_under_test>& rows) {
+  for (const emulated_shape& shape : emulated_shapes<Set>()) {
+    rows.push_back({std::string(name(Set)) + "_" + shape.code,
+                    [kernels = shape.kernels](std::int32_t* values, std::int32_t count,
+                                              std::int32_t first, std::int32_t last) {
+                      detail::run_passes_with_scratch(kernels, values, count, first, last);
+                    },
+                    true});
   }
 }
 
@@ -228,15 +230,13 @@ void PrintTo(const block_under_test& row, std::ostream* out) { *out << row.name;
 
 template <instruction_set Set>
 void add_block_rows(std::vector<block_under_test>& rows) {
-  constexpr detail::path_geometry GEOMETRY = detail::geometry_of(Set);
+  constexpr std::size_t WIDTH = detail::geometry_of(Set).width;
   const detail::path_kernels& own = detail::kernels_of(Set);
-  if (own.block != nullptr) rows.push_back({name(Set), own.block, GEOMETRY.width, can_run(Set)});
-  if constexpr (GEOMETRY.width > 1) {
-    for (const auto& [code, kernels] :
-         {std::pair{"_emulated_x86_64", emulated_kernels<GEOMETRY.width, GEOMETRY.x86_64>()},
-          std::pair{"_emulated_x86_32", emulated_kernels<GEOMETRY.width, GEOMETRY.x86_32>()}}) {
-      if (kernels.block != nullptr)
-        rows.push_back({std::string(name(Set)) + code, kernels.block, GEOMETRY.width, true});
+  if (own.block != nullptr) rows.push_back({name(Set), own.block, WIDTH, can_run(Set)});
+  for (const emulated_shape& shape : emulated_shapes<Set>()) {
+    if (shape.kernels.block != nullptr) {
+      rows.push_back(
+          {std::string(name(Set)) + "_emulated_" + shape.code, shape.kernels.block, WIDTH, true});
     }
   }
 }

@@ -48,6 +48,14 @@ void run_passes(const path_kernels& kernels, std::int32_t* values, std::int32_t 
   }
 }
 
+void run_passes_with_scratch(const path_kernels& kernels, std::int32_t* values, std::int32_t count,
+                             std::int32_t first, std::int32_t last) {
+  const scratch_block scratch = first < last && stretch_passes(kernels, count - first) > 0
+                                    ? allocate_scratch(count - first)
+                                    : nullptr;
+  run_passes(kernels, values, count, first, last, scratch.get());
+}
+
 void scratch_deleter::operator()(std::int32_t* block) const {
   ::operator delete[](block, SCRATCH_ALIGNMENT);
 }

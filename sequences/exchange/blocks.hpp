@@ -32,6 +32,12 @@ struct path_kernels {
 void run_passes(const path_kernels& kernels, std::int32_t* values, std::int32_t count,
                 std::int32_t first, std::int32_t last, std::int32_t* scratch);
 
+// Runs passes [first, last) over values[0, count) as exchange_passes does: with a scratch block of
+// count - first values, allocated for the call, where a block of stretches pays, and without one
+// where it cannot be had. Requires 0 <= first.
+void run_passes_with_scratch(const path_kernels& kernels, std::int32_t* values, std::int32_t count,
+                             std::int32_t first, std::int32_t last);
+
 struct scratch_deleter {
   void operator()(std::int32_t* block) const;
 };

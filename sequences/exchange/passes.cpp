@@ -119,12 +119,7 @@ void exchange_passes(std::int32_t* values, std::int32_t count, std::int32_t firs
                      std::int32_t last, instruction_set set) {
   INTSORT_EXPECTS(first >= 0);
   INTSORT_EXPECTS(can_run(set));
-  const detail::path_kernels& kernels = detail::kernels_of(set);
-  const detail::scratch_block scratch =
-      first < last && detail::stretch_passes(kernels, count - first) > 0
-          ? detail::allocate_scratch(count - first)
-          : nullptr;
-  detail::run_passes(kernels, values, count, first, last, scratch.get());
+  detail::run_passes_with_scratch(detail::kernels_of(set), values, count, first, last);
 }
 
 std::int32_t block_passes(instruction_set set, std::int32_t values_left) {
