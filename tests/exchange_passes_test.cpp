@@ -104,9 +104,11 @@ detail::path_kernels emulated_kernels() {
           detail::wave_passes(Shape.wave, Width)};
 }
 
+// One code shape of a set on emulated lanes: the code it is for, "x86_64" or "x86_32", and its
+// kernels. Both read by the rows made of it.
 struct emulated_shape {
-  std::string code;  // "x86_64" or "x86_32"
-  detail::path_kernels kernels;  // cppcheck-suppress unusedStructMember ; read by the rows
+  std::string code;              // cppcheck-suppress unusedStructMember
+  detail::path_kernels kernels;  // cppcheck-suppress unusedStructMember
 };
 
 // Both code shapes of a vector set, for x86-64 and for 32-bit code, whichever this build runs, on
