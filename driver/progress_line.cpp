@@ -54,11 +54,11 @@ std::string fitted_text(const std::string& percent, const std::string& spent,
 constexpr std::string_view ERASING = "\r\033[K";
 
 progress_line::terminal standard_error_terminal() {
-  if (!detail::is_terminal(2)) return {};
+  if (!is_terminal(2)) return {};
   return {
-      [](std::span<const char> bytes) { return detail::write_descriptor(2, bytes); },
-      [] { return detail::terminal_columns(2); },
-      [] { return detail::in_terminal_foreground(2); },
+      [](std::span<const char> bytes) { return write_descriptor(2, bytes); },
+      [] { return terminal_columns(2); },
+      [] { return in_terminal_foreground(2); },
   };
 }
 
@@ -107,7 +107,7 @@ void progress_line::draw(std::int64_t done, std::int64_t total, clock::time_poin
   line +=
       fitted_text(std::to_string(percent) + "%", duration_text(whole_seconds(spent)), left, room);
   line += "\033[K";
-  if (!shown_ && on_standard_error_ && !detail::start_line(ERASING)) {
+  if (!shown_ && on_standard_error_ && !start_line(ERASING)) {
     // A console that cannot take the line's escape sequences: no line at all.
     terminal_ = {};
     return;
@@ -119,7 +119,7 @@ void progress_line::draw(std::int64_t done, std::int64_t total, clock::time_poin
 void progress_line::erase() {
   if (!shown_) return;
   if (terminal_.in_foreground()) (void)terminal_.write(ERASING);
-  if (on_standard_error_) detail::end_line();
+  if (on_standard_error_) end_line();
   shown_ = false;
 }
 
