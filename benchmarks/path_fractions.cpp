@@ -22,6 +22,7 @@
 #include "benchmarks/random_values.hpp"
 #include "intsort/sequences/exchange_passes.hpp"
 #include "intsort/sequences/instruction_sets.hpp"
+#include "sequences/exchange/geometry.hpp"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <cpuid.h>  // __get_cpuid, for the processor's name
@@ -42,17 +43,6 @@ double median(std::vector<double> values) {
 }
 
 using kernel_function = std::int64_t (*)(std::int64_t steps);
-
-// The lanes of the set's vectors.
-std::size_t lanes_of(instruction_set set) {
-  constexpr std::array LANES = {
-// NOLINTNEXTLINE(cppcoreguidelines-macro-usage)
-#define INTSORT_LANES_OF(set_name, code, feature, flag, lanes, ...) std::size_t{lanes},
-      INTSORT_INSTRUCTION_SETS(INTSORT_LANES_OF)
-#undef INTSORT_LANES_OF
-  };
-  return LANES.at(static_cast<std::size_t>(set));
-}
 
 // The set's ceiling kernel, null where this build holds none.
 kernel_function ceiling_kernel(instruction_set set) {
@@ -108,7 +98,7 @@ double path_rate(instruction_set set, const std::vector<std::int32_t>& input) {
 // The least fraction of its ceiling that a path is to reach; 0 for none. x86-64 code has 16 or
 // 32 vector registers, the 32-bit program 8, which leave the narrowest vectors no goal there.
 double goal(instruction_set set) {
-  const std::size_t lanes = lanes_of(set);
+  const std::size_t lanes = intsort::detail::geometry_of(set).width;
   if (lanes == 1) return 0;
   if (sizeof(void*) == 8) return 0.85;
   return lanes >= 8 ? 0.70 : 0;
