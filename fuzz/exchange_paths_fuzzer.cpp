@@ -2,7 +2,9 @@
 // first two input bytes pick how many passes run first, the rest gives the values. After those
 // passes, and after the remaining ones, each path must leave exactly what the plain loop leaves.
 // The same bytes also pick the passes of one block of stretches on each set that has them, run
-// by the set's kernel directly, since inputs of this size are below where the sort uses them.
+// by the set's kernels directly on one to three threads, since inputs of this size are below
+// where the sort uses them.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -40,12 +42,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (fast != plain_done) report_finding("finished other than the plain loop", input);
 
     const intsort::detail::path_kernels& kernels = intsort::detail::kernels_of(set);
-    const std::int32_t most = kernels.block == nullptr ? 0 : count / kernels.width;
-    if (most == 0) continue;
-    const std::int32_t passes = 1 + split % most;
+    const std::int32_t rows = kernels.sweep == nullptr ? 0 : count / kernels.width;
+    if (rows == 0) continue;
+    const std::int32_t passes = 1 + split % rows;
+    // One to three threads, each with a row at least.
+    const std::int32_t members = std::min(1 + data[0] % 3, rows);
     std::vector<std::int32_t> block = start;
-    const intsort::detail::scratch_block scratch = intsort::detail::allocate_scratch(count);
-    kernels.block(block.data(), count, passes, scratch.get());
+    intsort::detail::pass_runner(kernels, block.data(), count, members)
+        .run_block(0, passes, members);
     std::vector<std::int32_t> plain_block = start;
     intsort::testing::plain_exchange_passes(plain_block.data(), count, 0, passes);
     if (block != plain_block) report_finding("a block of stretches left other values", input);

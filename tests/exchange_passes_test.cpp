@@ -16,7 +16,8 @@
 
 #include "sequences/exchange/blocks.hpp"
 #include "sequences/exchange/geometry.hpp"
-#include "sequences/exchange/stretches.hpp"
+#include "sequences/exchange/stretch_block.hpp"
+#include "sequences/exchange/sweep.hpp"
 #include "sequences/exchange/wave.hpp"
 #include "tests/support/emulated_lanes.hpp"
 #include "tests/support/plain_exchange.hpp"
@@ -82,7 +83,7 @@ std::vector<passes_under_test> instruction_set_rows() {
     rows.push_back(
         {std::string(path.name) + "_without_scratch",
          [set](std::int32_t* values, std::int32_t count, std::int32_t first, std::int32_t last) {
-           detail::run_passes(detail::kernels_of(set), values, count, first, last, nullptr);
+           detail::kernels_of(set).wave(values, count, first, last);
          },
          can_run(set)});
   }
@@ -93,11 +94,12 @@ std::vector<passes_under_test> instruction_set_rows() {
 template <std::size_t Width, detail::code_shape Shape>
 detail::path_kernels emulated_kernels() {
   using lanes = testing::emulated_lanes<Width>;
-  detail::block_kernel block = nullptr;
-  if constexpr (Shape.levels > 0)
-    block = detail::exchange_stretches<lanes, Shape.levels>::run_block;
+  detail::sweep_kernel sweep = nullptr;
+  if constexpr (Shape.levels > 0) sweep = detail::exchange_sweep<lanes, Shape.levels>::run;
   return {detail::exchange_wave<lanes, Shape.wave>::run,
-          block,
+          sweep,
+          detail::split_rows<Width>,
+          detail::join_rows<Width>,
           static_cast<std::int32_t>(Width),
           static_cast<std::int32_t>(Shape.levels),
           Shape.fewest_values,
@@ -131,7 +133,7 @@ void add_emulated_shapes(std::vector<passes_under_test>& rows) {
     rows.push_back({std::string(name(Set)) + "_" + shape.code,
                     [kernels = shape.kernels](std::int32_t* values, std::int32_t count,
                                               std::int32_t first, std::int32_t last) {
-                      detail::run_passes_with_scratch(kernels, values, count, first, last);
+                      detail::pass_runner(kernels, values, count, 1).run(first, last);
                     },
                     true});
   }
@@ -219,12 +221,11 @@ INSTANTIATE_TEST_SUITE_P(EveryInstructionSet, ExchangePasses,
 INSTANTIATE_TEST_SUITE_P(EmulatedLanes, ExchangePasses, ::testing::ValuesIn(emulated_rows()),
                          ROW_NAME);
 
-// One kernel of blocks of stretches: a set's own, or a code shape of a vector set on emulated
+// The kernels of blocks of stretches: a set's own, or a code shape of a vector set on emulated
 // lanes.
 struct block_under_test {
   std::string name;
-  detail::block_kernel block;
-  std::size_t width;
+  detail::path_kernels kernels;
   bool runnable;  // cppcheck-suppress unusedStructMember ; read by the fixture's SetUp
 };
 
@@ -232,13 +233,11 @@ void PrintTo(const block_under_test& row, std::ostream* out) { *out << row.name;
 
 template <instruction_set Set>
 void add_block_rows(std::vector<block_under_test>& rows) {
-  constexpr std::size_t WIDTH = detail::geometry_of(Set).width;
   const detail::path_kernels& own = detail::kernels_of(Set);
-  if (own.block != nullptr) rows.push_back({name(Set), own.block, WIDTH, can_run(Set)});
+  if (own.sweep != nullptr) rows.push_back({name(Set), own, can_run(Set)});
   for (const emulated_shape& shape : emulated_shapes<Set>()) {
-    if (shape.kernels.block != nullptr) {
-      rows.push_back(
-          {std::string(name(Set)) + "_emulated_" + shape.code, shape.kernels.block, WIDTH, true});
+    if (shape.kernels.sweep != nullptr) {
+      rows.push_back({std::string(name(Set)) + "_emulated_" + shape.code, shape.kernels, true});
     }
   }
 }
@@ -261,10 +260,11 @@ class StretchBlock : public ::testing::TestWithParam<block_under_test> {
 
 // One block of every number of passes it may run, on counts that fill the stretches exactly or
 // leave values past them, short and long stretches, and values that include the greatest and the
-// least (the greatest is also what an empty stage holds).
+// least (the greatest is also what an empty stage holds); on one thread, and shared by threads
+// down to a row or so each, which hand their packets on after every row.
 TEST_P(StretchBlock, RunsTheFirstPassesAsThePlainLoopDoes) {
   const block_under_test& row = GetParam();
-  const auto width = static_cast<std::int32_t>(row.width);
+  const std::int32_t width = row.kernels.width;
   std::mt19937 engine(20261221);
   std::uniform_int_distribution<std::int32_t> small(-4, 4);
   for (const std::int32_t count : {width, 2 * width + 1, 5 * width + width - 1, 7 * width, 260}) {
@@ -273,14 +273,20 @@ TEST_P(StretchBlock, RunsTheFirstPassesAsThePlainLoopDoes) {
       const std::int32_t pick = small(engine);
       value = pick == 4 ? MAX : (pick == -4 ? MIN : pick);
     }
-    const detail::scratch_block scratch = detail::allocate_scratch(count);
-    ASSERT_NE(scratch, nullptr);
-    values_t expected = start;
-    for (std::int32_t passes = 1; passes <= count / width; ++passes) {
-      testing::plain_exchange_passes(expected.data(), count, passes - 1, passes);
+    const std::int32_t rows = count / width;
+    for (const std::int32_t members : {1, 2, 3, std::min(rows, 16)}) {
+      if (members > rows) continue;
+      values_t expected = start;
       values_t actual = start;
-      row.block(actual.data(), count, passes, scratch.get());
-      ASSERT_EQ(actual, expected) << count << " values, " << passes << " passes";
+      // One runner, and so one team of threads, for every pass count.
+      detail::pass_runner runner(row.kernels, actual.data(), count, members);
+      for (std::int32_t passes = 1; passes <= rows; ++passes) {
+        testing::plain_exchange_passes(expected.data(), count, passes - 1, passes);
+        std::ranges::copy(start, actual.begin());
+        runner.run_block(0, passes, members);
+        ASSERT_EQ(actual, expected)
+            << count << " values, " << passes << " passes, " << members << " threads";
+      }
     }
   }
 }
@@ -288,13 +294,14 @@ TEST_P(StretchBlock, RunsTheFirstPassesAsThePlainLoopDoes) {
 INSTANTIATE_TEST_SUITE_P(EveryBlockShape, StretchBlock, ::testing::ValuesIn(block_rows()),
                          ROW_NAME);
 
-// Where to split a sort of `count` values with `kernels`: its ends, and one pass either side of
-// the first block's end, the second's, and the hand-over to the wave.
-std::vector<std::int32_t> seams(const detail::path_kernels& kernels, std::int32_t count) {
+// Where to split a sort of `count` values with `kernels` on `threads` threads: its ends, and one
+// pass either side of the first block's end, the second's, and the hand-over to the wave.
+std::vector<std::int32_t> seams(const detail::path_kernels& kernels, std::int32_t count,
+                                std::int32_t threads) {
   std::vector<std::int32_t> splits = {0, count};
   std::int32_t first = 0;
   for (int block = 0; first < count - 1; ++block) {
-    const std::int32_t passes = detail::stretch_passes(kernels, count - first);
+    const std::int32_t passes = detail::plan_block(kernels, count - first, threads).passes;
     if (block < 2 || passes == 0) {
       std::ranges::copy_if(std::array{first - 1, first, first + 1}, std::back_inserter(splits),
                            [count](std::int32_t k) { return k > 0 && k < count; });
@@ -308,7 +315,8 @@ std::vector<std::int32_t> seams(const detail::path_kernels& kernels, std::int32_
 
 // A sort long enough for blocks of stretches, split at the seams of its blocks: the passes before
 // the split and after it must leave exactly what the plain loop leaves. Each set's own kernels,
-// with blocks from the fewest values their rule allows, so that a short sort has them too.
+// with blocks from the fewest values their rule allows, so that a short sort has them too, on one
+// thread and on as many of three as the stretches have rows for.
 TEST(ExchangePassesInBlocks, SplitAtEverySeamLeavesWhatThePlainLoopLeaves) {
   constexpr std::int32_t COUNT = 9000;
   std::mt19937 engine(7);
@@ -319,23 +327,28 @@ TEST(ExchangePassesInBlocks, SplitAtEverySeamLeavesWhatThePlainLoopLeaves) {
   start[4000] = MIN;
   values_t sorted = start;
   testing::plain_exchange_passes(sorted.data(), COUNT, 0, COUNT);
-  const detail::scratch_block scratch = detail::allocate_scratch(COUNT);
   for (const instruction_set_path& path : instruction_set_paths()) {
     detail::path_kernels kernels = detail::kernels_of(path.set);
-    if (!can_run(path.set) || kernels.block == nullptr) continue;
+    if (!can_run(path.set) || kernels.sweep == nullptr) continue;
     kernels.fewest_values = 0;
-    ASSERT_GT(detail::stretch_passes(kernels, COUNT), 0)
-        << path.name << " runs no block of stretches on " << COUNT << " values";
-    values_t plain = start;
-    std::int32_t plain_passes = 0;
-    for (const std::int32_t split : seams(kernels, COUNT)) {
-      testing::plain_exchange_passes(plain.data(), COUNT, plain_passes, split);
-      plain_passes = split;
-      values_t actual = start;
-      detail::run_passes(kernels, actual.data(), COUNT, 0, split, scratch.get());
-      ASSERT_EQ(actual, plain) << path.name << ", passes before " << split;
-      detail::run_passes(kernels, actual.data(), COUNT, split, COUNT, scratch.get());
-      ASSERT_EQ(actual, sorted) << path.name << ", passes from " << split;
+    for (const std::int32_t threads : {1, 3}) {
+      const detail::block_plan plan = detail::plan_block(kernels, COUNT, threads);
+      ASSERT_GT(plan.passes, 0) << path.name << " runs no block of stretches on " << COUNT
+                                << " values";
+      ASSERT_EQ(plan.members > 1, threads > 1) << path.name << ", " << threads << " threads";
+      values_t plain = start;
+      std::int32_t plain_passes = 0;
+      for (const std::int32_t split : seams(kernels, COUNT, threads)) {
+        testing::plain_exchange_passes(plain.data(), COUNT, plain_passes, split);
+        plain_passes = split;
+        values_t actual = start;
+        detail::pass_runner(kernels, actual.data(), COUNT, threads).run(0, split);
+        ASSERT_EQ(actual, plain) << path.name << ", passes before " << split << ", " << threads
+                                 << " threads";
+        detail::pass_runner(kernels, actual.data(), COUNT, threads).run(split, COUNT);
+        ASSERT_EQ(actual, sorted) << path.name << ", passes from " << split << ", " << threads
+                                  << " threads";
+      }
     }
   }
 }
@@ -344,12 +357,12 @@ TEST(ExchangePassesInBlocks, SplitAtEverySeamLeavesWhatThePlainLoopLeaves) {
 TEST(ExchangePassesInBlocks, BlocksRunFromTheFewestValuesOfTheSetsRow) {
   for (const instruction_set_path& path : instruction_set_paths()) {
     const detail::path_kernels& kernels = detail::kernels_of(path.set);
-    if (kernels.block == nullptr || kernels.fewest_values < 2) continue;
-    EXPECT_EQ(detail::stretch_passes(kernels, kernels.fewest_values - 1), 0) << path.name;
-    EXPECT_GT(detail::stretch_passes(kernels, kernels.fewest_values), 0) << path.name;
+    if (kernels.sweep == nullptr || kernels.fewest_values < 2) continue;
+    EXPECT_EQ(detail::plan_block(kernels, kernels.fewest_values - 1, 1).passes, 0) << path.name;
+    EXPECT_GT(detail::plan_block(kernels, kernels.fewest_values, 1).passes, 0) << path.name;
     EXPECT_EQ(block_passes(path.set, kernels.fewest_values - 1), kernels.wave_passes) << path.name;
     EXPECT_EQ(block_passes(path.set, kernels.fewest_values),
-              detail::stretch_passes(kernels, kernels.fewest_values))
+              detail::plan_block(kernels, kernels.fewest_values, 1).passes)
         << path.name;
   }
 }

@@ -1,16 +1,18 @@
 // The 32-bit Windows ABI promises only a 4-byte aligned stack, and the kernels keep vector
-// registers on the stack when eight do not suffice: each set's wave and block of stretches must
+// registers on the stack when eight do not suffice: each set's wave and sweep of stretches must
 // run, and sort, whatever the stack's alignment at its call. A small thunk moves the stack pointer
 // 0, 4, 8 and 12 bytes off a 16-byte boundary before calling the kernel (32-bit x86 only; other
 // builds skip).
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "intsort/sequences/exchange_passes.hpp"
 #include "sequences/exchange/blocks.hpp"
+#include "sequences/exchange/stretch_block.hpp"
 #include "tests/support/plain_exchange.hpp"
 
 namespace intsort {
@@ -61,23 +63,28 @@ TEST(MisalignedStack, EveryKernelSortsWhateverTheStacksAlignment) {
   for (const instruction_set_path& path : instruction_set_paths()) {
     if (!can_run(path.set)) continue;
     const detail::path_kernels& kernels = detail::kernels_of(path.set);
-    const std::int32_t passes = count / kernels.width;
-    std::vector<std::int32_t> after_block = input;
-    testing::plain_exchange_passes(after_block.data(), count, 0, passes);
-    const detail::scratch_block scratch = detail::allocate_scratch(count);
+    // One sweep of a block's rows with a group in every lane, against the same sweep made on an
+    // aligned stack.
+    const auto rows = static_cast<std::size_t>(count / kernels.width);
+    const std::vector<std::int32_t> stages_before(detail::packet_stride(kernels), INT32_MAX);
+    std::vector<std::int32_t> swept = input;
+    std::vector<std::int32_t> stages_after = stages_before;
+    if (kernels.sweep != nullptr) kernels.sweep(swept.data(), rows, stages_after.data());
     for (const std::uint32_t offset : {0U, 4U, 8U, 12U}) {
       std::vector<std::int32_t> values = input;
       call_with_stack_offset({reinterpret_cast<const void*>(kernels.wave),
                               {word(values.data()), word(count), 0, word(count)}},
                              offset);
       EXPECT_EQ(values, sorted) << path.name << " wave, stack " << offset << " bytes off";
-      if (kernels.block == nullptr) continue;
+      if (kernels.sweep == nullptr) continue;
       values = input;
-      call_with_stack_offset(
-          {reinterpret_cast<const void*>(kernels.block),
-           {word(values.data()), word(count), word(passes), word(scratch.get())}},
-          offset);
-      EXPECT_EQ(values, after_block) << path.name << " block, stack " << offset << " bytes off";
+      std::vector<std::int32_t> stages = stages_before;
+      call_with_stack_offset({reinterpret_cast<const void*>(kernels.sweep),
+                              {word(values.data()), word(static_cast<std::int32_t>(rows)),
+                               word(stages.data()), 0}},
+                             offset);
+      EXPECT_EQ(values, swept) << path.name << " sweep, stack " << offset << " bytes off";
+      EXPECT_EQ(stages, stages_after) << path.name << " sweep, stack " << offset << " bytes off";
     }
   }
 }

@@ -4,7 +4,10 @@
 #include <cmath>  // std::sqrt
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <new>  // std::align_val_t, std::nothrow
+
+#include "sequences/exchange/stretch_block.hpp"
 
 namespace intsort::detail {
 namespace {
@@ -12,48 +15,134 @@ namespace {
 // The widest vector of any set, 64 bytes (AVX-512): rows of the scratch block start on it.
 constexpr std::align_val_t SCRATCH_ALIGNMENT{64};
 
-}  // namespace
+// Fewer rows a thread than this, and handing the packets on costs more than the rows' sweep.
+constexpr std::int64_t FEWEST_ROWS_A_THREAD = 256;
+// The speed, against one thread's, that a block on several threads must reach where the wave would
+// run on one.
+constexpr double SPEED_THREADS_MUST_BEAT = 1.5;
+// Packets under way beyond one a thread, so that a thread held up for a moment holds up no other.
+constexpr std::int32_t RING_SLACK = 1;
 
-std::int32_t stretch_passes(const path_kernels& kernels, std::int32_t values_left) {
-  if (kernels.block == nullptr || values_left < 2 || values_left < kernels.fewest_values) return 0;
-  // A block of P passes sweeps the stretches once an epoch for P / levels + width - 1 epochs: the
-  // groups entering and leaving the lanes cost as much as `fill` more passes, and the places the
-  // block makes final are swept again, idle, as often as half its passes. So the block's share of
-  // useful work is about (1 - P / 2n) / (1 + fill / P), which is greatest near P = sqrt(2 n fill);
-  // a block serves at most one stretch's length of passes.
-  const std::int64_t fill = std::int64_t{kernels.width - 1} * kernels.levels;
+// A block of stretches on `members` threads, and its share of useful work.
+struct block_choice {
+  std::int64_t passes;
+  double speed;
+};
+
+block_choice choose_passes(const path_kernels& kernels, std::int64_t values_left,
+                           std::int32_t members) {
+  // A block of P passes sweeps the stretches once a packet for P / levels + (width - 1) * ring
+  // packets: the groups entering and leaving the lanes cost as much as `fill` more passes, and
+  // the places the block makes final are swept again, idle, as often as half its passes. So the
+  // block's share of useful work is about (1 - P / 2n) / (1 + fill / P), which is greatest near
+  // P = sqrt(2 n fill); a block serves at most one stretch's length of passes.
+  const std::int64_t fill = std::int64_t{kernels.width - 1} * kernels.levels * ring_of(members);
   const std::int64_t stretch = values_left / kernels.width;
   const auto best =
-      static_cast<std::int64_t>(std::sqrt(2.0 * values_left * static_cast<double>(fill)));
+      static_cast<std::int64_t>(std::sqrt(2.0 * static_cast<double>(values_left * fill)));
   std::int64_t passes = std::min(stretch, best);
   // Whole groups: a group with idle levels costs as much as a full one.
   passes -= passes % kernels.levels;
-  // Below this the fill outweighs the work, and the wave is as fast.
-  if (passes < 2 * fill) return 0;
-  return static_cast<std::int32_t>(passes);
+  // Below this the fill outweighs the work, and the wave on one thread is as fast.
+  if (passes < 2 * fill) return {0, 0.0};
+  const auto p = static_cast<double>(passes);
+  const double useful = (1.0 - p / (2.0 * static_cast<double>(values_left))) /
+                        (1.0 + static_cast<double>(fill) / p);
+  return {passes, members * useful};
 }
 
-void run_passes(const path_kernels& kernels, std::int32_t* values, std::int32_t count,
-                std::int32_t first, std::int32_t last, std::int32_t* scratch) {
-  last = std::min(last, count);
+}  // namespace
+
+std::int32_t ring_of(std::int32_t members) { return members == 1 ? 1 : members + RING_SLACK; }
+
+block_plan plan_block(const path_kernels& kernels, std::int32_t values_left,
+                      std::int32_t threads) {
+  if (kernels.sweep == nullptr || values_left < 2) return {0, 1};
+  // Below the set's fewest values a block on one thread is slower than the wave; several threads
+  // must beat the wave by more than the threads' own cost.
+  const bool one_thread_pays = values_left >= kernels.fewest_values;
+  const std::int64_t stretch = values_left / kernels.width;
+  block_plan plan{0, 1};
+  double fastest = one_thread_pays ? 0.0 : SPEED_THREADS_MUST_BEAT;
+  for (std::int32_t members = 1; members <= threads; ++members) {
+    if (members > 1 && stretch / members < FEWEST_ROWS_A_THREAD) break;
+    const block_choice choice = choose_passes(kernels, values_left, members);
+    // More threads only fill the lanes more slowly from here on.
+    if (choice.passes == 0) break;
+    if ((members > 1 || one_thread_pays) && choice.speed > fastest) {
+      fastest = choice.speed;
+      plan = {static_cast<std::int32_t>(choice.passes), members};
+    }
+  }
+  return plan;
+}
+
+pass_runner::pass_runner(const path_kernels& kernels, std::int32_t* values, std::int32_t count,
+                         std::int32_t threads)
+    : kernels_(kernels), values_(values), count_(count), threads_(std::max(threads, 1)) {}
+
+std::int32_t pass_runner::threads_at_hand() const {
+  return team_ == nullptr ? threads_ : team_->size();
+}
+
+std::int32_t pass_runner::block_passes(std::int32_t values_left) {
+  const std::int32_t passes = plan_block(kernels_, values_left, threads_at_hand()).passes;
+  return passes > 0 ? passes : kernels_.wave_passes;
+}
+
+void pass_runner::run(std::int32_t first, std::int32_t last) {
+  last = std::min(last, count_);
   while (first < last) {
-    const std::int32_t block = scratch == nullptr ? 0 : stretch_passes(kernels, count - first);
-    if (block == 0) {
-      kernels.wave(values, count, first, last);
+    const block_plan plan = plan_block(kernels_, count_ - first, threads_at_hand());
+    if (plan.passes == 0 || !make_room(count_ - first)) {
+      kernels_.wave(values_, count_, first, last);
       return;
     }
-    const std::int32_t passes = std::min(block, last - first);
-    kernels.block(values + first, count - first, passes, scratch);
+    const std::int32_t passes = std::min(plan.passes, last - first);
+    run_block(first, passes, plan.members);
     first += passes;
   }
 }
 
-void run_passes_with_scratch(const path_kernels& kernels, std::int32_t* values, std::int32_t count,
-                             std::int32_t first, std::int32_t last) {
-  const scratch_block scratch = first < last && stretch_passes(kernels, count - first) > 0
-                                    ? allocate_scratch(count - first)
-                                    : nullptr;
-  run_passes(kernels, values, count, first, last, scratch.get());
+bool pass_runner::make_room(std::int32_t values_left) {
+  if (scratch_values_ < values_left) {
+    scratch_ = allocate_scratch(values_left);
+    scratch_values_ = scratch_ == nullptr ? 0 : values_left;
+  }
+  return scratch_ != nullptr;
+}
+
+void pass_runner::start_team() {
+  team_ = std::make_unique<thread_team>(threads_);
+  const auto members = static_cast<std::size_t>(team_->size());
+  turns_ = std::vector<turn_counter>(members);
+  packets_ = allocate_scratch(
+      static_cast<std::int32_t>(static_cast<std::size_t>(ring_of(team_->size())) *
+                                packet_stride(kernels_)));
+}
+
+void pass_runner::run_block(std::int32_t first, std::int32_t passes, std::int32_t members) {
+  if (members > 1 && team_ == nullptr) start_team();
+  if (turns_.empty()) {
+    turns_ = std::vector<turn_counter>(1);
+    packets_ = allocate_scratch(static_cast<std::int32_t>(packet_stride(kernels_)));
+  }
+  members = std::min(members, static_cast<std::int32_t>(turns_.size()));
+  const std::int32_t values_left = count_ - first;
+  if (!make_room(values_left) || packets_ == nullptr) {
+    kernels_.wave(values_, count_, first, first + passes);
+    return;
+  }
+  for (turn_counter& turn : turns_) turn.start_over();
+  const stretch_block block{&kernels_,      values_ + first,       values_left,
+                            passes,         scratch_.get(),        members,
+                            ring_of(members), packets_.get(),      packet_stride(kernels_),
+                            turns_.data()};
+  if (members == 1) {
+    run_stretch_block_member(block, 0);
+    return;
+  }
+  team_->run(members, [&block](std::int32_t member) { run_stretch_block_member(block, member); });
 }
 
 void scratch_deleter::operator()(std::int32_t* block) const {

@@ -1,42 +1,35 @@
 #pragma once
 
-// Internal to the exchange sort: how the passes divide into blocks, each run by a set's kernels.
+// Internal to the exchange sort: how the passes divide into blocks, each run by a set's kernels
+// on one thread or several.
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "intsort/sequences/exchange_passes.hpp"
 #include "sequences/exchange/kernels.hpp"
+#include "util/thread_team.hpp"
+#include "util/turn_counter.hpp"
 
 namespace intsort::detail {
-
-// A set's kernels and what the division into blocks needs of its shape.
-struct path_kernels {
-  wave_kernel wave;
-  block_kernel block;  // null where the set has no blocks of stretches
-  std::int32_t width;
-  std::int32_t levels;         // of a block of stretches
-  std::int32_t fewest_values;  // left for a block of stretches
-  std::int32_t wave_passes;    // of one sweep of the wave
-};
 
 // The kernels of `set`, null where this build holds none.
 [[nodiscard]] const path_kernels& kernels_of(instruction_set set);
 
-// The passes of a block of stretches when `values_left` values, from its first pass on, are
-// still to sort; 0 where none pays, and the wave runs the rest.
-[[nodiscard]] std::int32_t stretch_passes(const path_kernels& kernels, std::int32_t values_left);
+// A block of stretches: its passes, 0 where none pays and the wave runs the rest, and how many
+// threads share it.
+struct block_plan {
+  std::int32_t passes;
+  std::int32_t members;
+};
 
-// Runs passes [first, last) over values[0, count): blocks of stretches through `scratch` (room for
-// count - first values, aligned for any vector) while they pay, then the wave. With a null scratch
-// the wave runs them all. Requires 0 <= first.
-void run_passes(const path_kernels& kernels, std::int32_t* values, std::int32_t count,
-                std::int32_t first, std::int32_t last, std::int32_t* scratch);
+// The block to run when `values_left` values, from its first pass on, are still to sort, on up
+// to `threads` threads.
+[[nodiscard]] block_plan plan_block(const path_kernels& kernels, std::int32_t values_left,
+                                    std::int32_t threads);
 
-// Runs passes [first, last) over values[0, count) as exchange_passes does: with a scratch block of
-// count - first values, allocated for the call, where a block of stretches pays, and without one
-// where it cannot be had. Requires 0 <= first.
-void run_passes_with_scratch(const path_kernels& kernels, std::int32_t* values, std::int32_t count,
-                             std::int32_t first, std::int32_t last);
+// The packets under way at once in a block shared by `members` threads.
+[[nodiscard]] std::int32_t ring_of(std::int32_t members);
 
 struct scratch_deleter {
   void operator()(std::int32_t* block) const;
@@ -44,9 +37,46 @@ struct scratch_deleter {
 using scratch_block =
     std::unique_ptr<std::int32_t[], scratch_deleter>;  // NOLINT(cppcoreguidelines-avoid-c-arrays)
 
-// A scratch block of `values` values for run_passes, aligned for any vector; null when it cannot
-// be had.
+// A scratch block of `values` values, aligned for any vector; null when it cannot be had.
 [[nodiscard]] scratch_block allocate_scratch(std::int32_t values);
+
+// Runs the passes of one sort over values[0, count) with a set's kernels: in blocks of stretches
+// while they pay, through a scratch block that it allocates when the first block does and keeps,
+// and on up to `threads` threads, started when the first block wants them and kept too; where a
+// scratch block cannot be had, the wave runs every pass, and where a thread cannot be started,
+// fewer share the blocks.
+class pass_runner {
+ public:
+  pass_runner(const path_kernels& kernels, std::int32_t* values, std::int32_t count,
+              std::int32_t threads);
+
+  // The passes of the next block when `values_left` values are still to sort; the wave's where
+  // no block of stretches pays.
+  [[nodiscard]] std::int32_t block_passes(std::int32_t values_left);
+
+  // Runs passes [first, last). Requires 0 <= first.
+  void run(std::int32_t first, std::int32_t last);
+
+  // Runs passes [first, first + passes) as one block of stretches shared by `members` threads,
+  // or by as many as could be started. Requires a set with blocks of stretches and
+  // 0 < passes <= (count - first) / width.
+  void run_block(std::int32_t first, std::int32_t passes, std::int32_t members);
+
+ private:
+  [[nodiscard]] std::int32_t threads_at_hand() const;
+  bool make_room(std::int32_t values_left);
+  void start_team();
+
+  const path_kernels& kernels_;
+  std::int32_t* values_;
+  std::int32_t count_;
+  std::int32_t threads_;
+  scratch_block scratch_;
+  std::int32_t scratch_values_ = 0;
+  std::unique_ptr<thread_team> team_;
+  scratch_block packets_;
+  std::vector<turn_counter> turns_;
+};
 
 // Whether the library's sources were compiled with optimisation, as their build type's flags
 // say: a release build without them runs its paths many times slower and stays correct, so only

@@ -18,7 +18,7 @@ struct wave_shape {
 };
 
 // How one kind of code runs a set: its wave, the levels of its blocks of stretches (see
-// stretches.hpp; 0 for none), and the fewest values left for a block.
+// stretch_block.hpp; 0 for none), and the fewest values left for a block.
 struct code_shape {
   wave_shape wave;
   std::size_t levels;

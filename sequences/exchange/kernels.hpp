@@ -2,6 +2,7 @@
 
 // Internal to the exchange sort: each instruction set's kernels, defined in path.cpp, which the
 // build compiles once for every row of INTSORT_INSTRUCTION_SETS with the row's compiler flag.
+#include <cstddef>
 #include <cstdint>
 
 #include "intsort/sequences/instruction_sets.hpp"
@@ -11,17 +12,36 @@ namespace intsort::detail {
 // Runs passes [first, last) over values[0, count) with the wave (wave.hpp).
 using wave_kernel = void (*)(std::int32_t* values, std::int32_t count, std::int32_t first,
                              std::int32_t last);
-// Runs passes [0, passes) over values[0, count) as one block of stretches (stretches.hpp).
-using block_kernel = void (*)(std::int32_t* values, std::int32_t count, std::int32_t passes,
-                              std::int32_t* scratch);
+// Orders `steps` rows of a block of stretches against a group's running minima (sweep.hpp).
+using sweep_kernel = void (*)(std::int32_t* rows, std::size_t steps, std::int32_t* stages);
 
 // NOLINTNEXTLINE(cppcoreguidelines-macro-usage)
 #define INTSORT_DECLARE_KERNELS(name, ...)                                                  \
   void exchange_wave_##name(std::int32_t* values, std::int32_t count, std::int32_t first,   \
                             std::int32_t last);                                             \
-  void exchange_block_##name(std::int32_t* values, std::int32_t count, std::int32_t passes, \
-                             std::int32_t* scratch);
+  void exchange_sweep_##name(std::int32_t* rows, std::size_t steps, std::int32_t* stages);
 INTSORT_INSTRUCTION_SETS(INTSORT_DECLARE_KERNELS)
 #undef INTSORT_DECLARE_KERNELS
+
+// Copies rows [first_row, end_row) of the `stretch`-long stretches of values into the scratch
+// block, element t of every stretch side by side (stretch_block.hpp).
+using split_kernel = void (*)(const std::int32_t* values, std::size_t stretch,
+                              std::int32_t* scratch, std::size_t first_row, std::size_t end_row);
+// Copies those rows back, but for the final places of the block's first `passes` passes.
+using join_kernel = void (*)(const std::int32_t* scratch, std::size_t stretch,
+                             std::size_t first_row, std::size_t end_row, std::size_t passes,
+                             std::int32_t* values);
+
+// A set's kernels and what the division into blocks needs of its shape.
+struct path_kernels {
+  wave_kernel wave;
+  sweep_kernel sweep;  // null where the set has no blocks of stretches
+  split_kernel split;
+  join_kernel join;
+  std::int32_t width;
+  std::int32_t levels;         // of a block of stretches
+  std::int32_t fewest_values;  // left for a block of stretches
+  std::int32_t wave_passes;    // of one sweep of the wave
+};
 
 }  // namespace intsort::detail

@@ -6,6 +6,7 @@
 #include "sequences/exchange/blocks.hpp"
 #include "sequences/exchange/geometry.hpp"
 #include "sequences/exchange/kernels.hpp"
+#include "sequences/exchange/stretch_block.hpp"
 #include "util/expects.hpp"
 
 namespace intsort {
@@ -41,11 +42,13 @@ constexpr std::array PATHS = {
 };
 
 template <instruction_set Set>
-constexpr detail::path_kernels kernels_for(detail::wave_kernel wave, detail::block_kernel block) {
+constexpr detail::path_kernels kernels_for(detail::wave_kernel wave, detail::sweep_kernel sweep) {
   constexpr detail::path_geometry GEOMETRY = detail::geometry_of(Set);
   constexpr detail::code_shape SHAPE = detail::shape_for_this_build(GEOMETRY);
   return {wave,
-          SHAPE.levels > 0 ? block : nullptr,
+          SHAPE.levels > 0 ? sweep : nullptr,
+          detail::split_rows<GEOMETRY.width>,
+          detail::join_rows<GEOMETRY.width>,
           static_cast<std::int32_t>(GEOMETRY.width),
           static_cast<std::int32_t>(SHAPE.levels),
           SHAPE.fewest_values,
@@ -56,7 +59,7 @@ constexpr std::array KERNELS = {
 // NOLINTNEXTLINE(cppcoreguidelines-macro-usage)
 #define INTSORT_KERNELS(set_name, code, ...)                                               \
   kernels_for<instruction_set::set_name>(INTSORT_##code(detail::exchange_wave_##set_name), \
-                                         INTSORT_##code(detail::exchange_block_##set_name)),
+                                         INTSORT_##code(detail::exchange_sweep_##set_name)),
     INTSORT_INSTRUCTION_SETS(INTSORT_KERNELS)
 #undef INTSORT_KERNELS
 };
@@ -116,16 +119,14 @@ scoped_instruction_set::scoped_instruction_set(instruction_set set)
 scoped_instruction_set::~scoped_instruction_set() { forced_set = previous_; }
 
 void exchange_passes(std::int32_t* values, std::int32_t count, std::int32_t first,
-                     std::int32_t last, instruction_set set) {
+                     std::int32_t last, instruction_set set, std::int32_t threads) {
   INTSORT_EXPECTS(first >= 0);
   INTSORT_EXPECTS(can_run(set));
-  detail::run_passes_with_scratch(detail::kernels_of(set), values, count, first, last);
+  detail::pass_runner(detail::kernels_of(set), values, count, threads).run(first, last);
 }
 
-std::int32_t block_passes(instruction_set set, std::int32_t values_left) {
-  const detail::path_kernels& kernels = detail::kernels_of(set);
-  const std::int32_t stretches = detail::stretch_passes(kernels, values_left);
-  return stretches > 0 ? stretches : kernels.wave_passes;
+std::int32_t block_passes(instruction_set set, std::int32_t values_left, std::int32_t threads) {
+  return detail::pass_runner(detail::kernels_of(set), nullptr, 0, threads).block_passes(values_left);
 }
 
 bool detail::compiled_with_optimisation() {

@@ -3,11 +3,12 @@
 // row's name and INTSORT_LANES as its lane operations' header; the dispatcher calls a set's kernels
 // only on processors that have the set. Everything but the two entries has internal linkage, so
 // no function compiled for this set can stand in for another object's (test path_objects).
+#include <cstddef>
 #include <cstdint>
 
 #include "sequences/exchange/geometry.hpp"
 #include "sequences/exchange/kernels.hpp"
-#include "sequences/exchange/stretches.hpp"
+#include "sequences/exchange/sweep.hpp"
 #include "sequences/exchange/wave.hpp"
 #include INTSORT_LANES
 
@@ -30,11 +31,9 @@ void INTSORT_ENTRY(exchange_wave_, INTSORT_SET)(std::int32_t* values, std::int32
   exchange_wave<lanes, SHAPE.wave>::run(values, count, first, last);
 }
 
-void INTSORT_ENTRY(exchange_block_, INTSORT_SET)(std::int32_t* values, std::int32_t count,
-                                                 std::int32_t passes, std::int32_t* scratch) {
-  if constexpr (SHAPE.levels > 0) {
-    exchange_stretches<lanes, SHAPE.levels>::run_block(values, count, passes, scratch);
-  }
+void INTSORT_ENTRY(exchange_sweep_, INTSORT_SET)(std::int32_t* rows, std::size_t steps,
+                                                 std::int32_t* stages) {
+  if constexpr (SHAPE.levels > 0) exchange_sweep<lanes, SHAPE.levels>::run(rows, steps, stages);
 }
 
 }  // namespace intsort::detail

@@ -3,6 +3,8 @@
 
 #include "intsort/sequences/exchange_passes.hpp"
 #include "intsort/sequences/int_array.hpp"
+#include "intsort/sequences/sort_threads.hpp"
+#include "sequences/exchange/blocks.hpp"
 
 namespace intsort {
 
@@ -19,14 +21,16 @@ std::int64_t exchanges_from(std::int64_t first, std::int32_t count) {
 std::int32_t exchange_sort(int_array& array) { return exchange_sort(array, nullptr); }
 
 std::int32_t exchange_sort(int_array& array, const sort_progress& progress) {
-  const instruction_set set = sort_instruction_set();
   const std::int32_t count = array.count;
+  // One scratch block and one team of threads for all the blocks.
+  detail::pass_runner runner(detail::kernels_of(sort_instruction_set()), array.data, count,
+                             sort_threads());
   const std::int64_t total = exchanges_from(0, count);
   // Pass count - 1 compares nothing. The bounds are 64-bit: a count near 2^31 would overflow.
   for (std::int64_t first = 0; first < std::int64_t{count} - 1;) {
-    const std::int64_t block = block_passes(set, static_cast<std::int32_t>(count - first));
+    const std::int64_t block = runner.block_passes(static_cast<std::int32_t>(count - first));
     const auto last = static_cast<std::int32_t>(std::min<std::int64_t>(first + block, count));
-    exchange_passes(array.data, count, static_cast<std::int32_t>(first), last, set);
+    runner.run(static_cast<std::int32_t>(first), last);
     first = last;
     if (progress) progress(total - exchanges_from(first, count), total);
   }

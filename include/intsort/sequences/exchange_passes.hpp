@@ -9,8 +9,8 @@
 // element i with each later element j in turn, exchanging the two when element i is greater;
 // exchange_sort runs passes 0 to count - 1. Every path makes exactly those comparisons, in an
 // order that respects what each depends on, so after any passes every path leaves the values
-// exactly as the plain loop does. One thread. What a routine requires is checked in debug builds,
-// which end the program with a line naming the broken requirement.
+// exactly as the plain loop does, on any number of threads. What a routine requires is checked in
+// debug builds, which end the program with a line naming the broken requirement.
 namespace intsort {
 
 // One row of instruction_set_paths() each, in the order of INTSORT_INSTRUCTION_SETS: slowest first.
@@ -65,13 +65,16 @@ class scoped_instruction_set {
 // and can_run(set); passes from count - 1 on compare nothing, so `last` may exceed count, and a
 // count of 0 or less touches nothing. For many values still to sort, the passes go in blocks
 // through a scratch block of count - first values, allocated for the call and released before it
-// returns; where it cannot be had, they run without it, more slowly, to the same result.
+// returns; where it cannot be had, they run without it, more slowly, to the same result. A block
+// of enough values is shared by up to `threads` threads, started for the call and ended before it
+// returns; where fewer can be started, fewer share it, to the same result.
 void exchange_passes(std::int32_t* values, std::int32_t count, std::int32_t first,
-                     std::int32_t last, instruction_set set);
+                     std::int32_t last, instruction_set set, std::int32_t threads = 1);
 
-// How many passes exchange_passes runs as one block on `set` when `values_left` values, from the
-// first pass on, are still to sort: calls for whole blocks cost no more than one call for all.
-// At least 1.
-[[nodiscard]] std::int32_t block_passes(instruction_set set, std::int32_t values_left);
+// How many passes exchange_passes runs as one block on `set` and up to `threads` threads when
+// `values_left` values, from the first pass on, are still to sort: calls for whole blocks cost no
+// more than one call for all. At least 1.
+[[nodiscard]] std::int32_t block_passes(instruction_set set, std::int32_t values_left,
+                                        std::int32_t threads = 1);
 
 }  // namespace intsort

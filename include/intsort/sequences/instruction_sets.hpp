@@ -9,7 +9,7 @@
 // only x86 processors run, and only those with the feature that __builtin_cpu_supports tests,
 // which follows; the compiler flag; the lanes of a vector; then for x86-64 code and for 32-bit code
 // in turn, the wave's groups and levels (its shape, see sequences/exchange/wave.hpp), the levels
-// of the blocks of stretches (0 for none, see sequences/exchange/stretches.hpp) and the fewest
+// of the blocks of stretches (0 for none, see sequences/exchange/stretch_block.hpp) and the fewest
 // values left for which a block runs rather than the wave. x86-64 code has 16 vector registers (32
 // with AVX-512) and 32-bit code 8, which bound the levels a loop can keep in registers. The fewest
 // values are where a block became the faster on AMD family 25 (0: wherever a block's own rule lets

@@ -1,0 +1,27 @@
+#pragma once
+
+// Internal: a count that one thread raises and others wait on, without a lock.
+#include <atomic>
+#include <cstdint>
+
+namespace intsort::detail {
+
+// Raised by one thread only, read by any. Each sits on a cache line of its own, so that raising
+// one never delays a thread reading another.
+class alignas(64) turn_counter {
+ public:
+  // Publishes `count` with everything this thread wrote before it.
+  void raise_to(std::int32_t count);
+  // Returns once the count is at least `count`, with everything written before it was raised
+  // that far. Spins briefly, since the count is usually close, then yields, then sleeps on the
+  // counter, so that a thread waiting for one far behind burns no core.
+  void wait_for(std::int32_t count) const;
+  // Back to 0, while no thread raises the count or waits on it.
+  void start_over() { count_.store(0, std::memory_order_relaxed); }
+  [[nodiscard]] std::int32_t now() const { return count_.load(std::memory_order_acquire); }
+
+ private:
+  std::atomic<std::int32_t> count_{0};
+};
+
+}  // namespace intsort::detail
