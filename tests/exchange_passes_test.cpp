@@ -318,7 +318,7 @@ std::vector<std::int32_t> seams(const detail::path_kernels& kernels, std::int32_
 // with blocks from the fewest values their rule allows, so that a short sort has them too, on one
 // thread and on as many of three as the stretches have rows for.
 TEST(ExchangePassesInBlocks, SplitAtEverySeamLeavesWhatThePlainLoopLeaves) {
-  constexpr std::int32_t COUNT = 9000;
+  constexpr std::int32_t COUNT = 12000;
   std::mt19937 engine(7);
   std::uniform_int_distribution<std::int32_t> wide(MIN, MAX);
   values_t start(COUNT);
