@@ -21,13 +21,15 @@ foreach(item IN LISTS OBJECTS)
   set(wave_entries 0)
   set(sweep_entries 0)
   foreach(line IN LISTS symbols)
-    # "ADDRESS TYPE NAME"; the sanitizers' own bookkeeping is not code of the object.
+    # "ADDRESS TYPE NAME"; the sanitizers' own bookkeeping is not code of the object, nor is the
+    # reference to the exception personality that ThreadSanitizer's unwinding cleanups take.
     string(REGEX REPLACE "^[0-9a-fA-F]* *[A-Za-z] " "" symbol "${line}")
     if(symbol MATCHES "^intsort::detail::exchange_wave_${set}\\(")
       math(EXPR wave_entries "${wave_entries} + 1")
     elseif(symbol MATCHES "^intsort::detail::exchange_sweep_${set}\\(")
       math(EXPR sweep_entries "${sweep_entries} + 1")
-    elseif(NOT symbol MATCHES "^_*(asan|odr_asan|ubsan|sancov)")
+    elseif(NOT symbol MATCHES "^_*(asan|odr_asan|ubsan|sancov|tsan)"
+           AND NOT symbol STREQUAL "DW.ref.__gxx_personality_v0")
       string(APPEND failures "${object} defines ${symbol}\n")
     endif()
   endforeach()
