@@ -19,14 +19,12 @@
 #include <vector>
 
 #include "benchmarks/ceilings.hpp"
+#include "benchmarks/processor.hpp"
 #include "benchmarks/random_values.hpp"
 #include "intsort/sequences/exchange_passes.hpp"
 #include "intsort/sequences/instruction_sets.hpp"
 #include "sequences/exchange/geometry.hpp"
 
-#if defined(__x86_64__) || defined(__i386__)
-#include <cpuid.h>  // __get_cpuid, for the processor's name
-#endif
 
 namespace {
 
@@ -104,38 +102,13 @@ double goal(instruction_set set) {
   return lanes >= 8 ? 0.70 : 0;
 }
 
-std::string processor() {
-  std::string text = "unknown processor";
-#if defined(__x86_64__) || defined(__i386__)
-  std::array<unsigned, 12> words{};
-  for (std::size_t leaf = 0; leaf < 3; ++leaf) {
-    __get_cpuid(0x80000002 + static_cast<unsigned>(leaf), &words.at(4 * leaf),
-                &words.at(4 * leaf + 1), &words.at(4 * leaf + 2), &words.at(4 * leaf + 3));
-  }
-  std::array<char, sizeof words + 1> brand{};
-  std::memcpy(brand.data(), words.data(), sizeof words);
-  unsigned eax = 0;
-  unsigned ebx = 0;
-  unsigned ecx = 0;
-  unsigned edx = 0;
-  __get_cpuid(1, &eax, &ebx, &ecx, &edx);
-  const unsigned family = ((eax >> 8) & 0xF) + ((eax >> 20) & 0xFF);
-  const unsigned model = ((eax >> 4) & 0xF) | ((eax >> 12) & 0xF0);
-  std::array<char, 128> line{};
-  std::snprintf(line.data(), line.size(), "%s (family %u, model %u), %u-bit code", brand.data(),
-                family, model, static_cast<unsigned>(8 * sizeof(void*)));
-  text = line.data();
-#endif
-  return text;
-}
-
 }  // namespace
 
 // The time of one sort on every path against the count, doubling from 1,000 values until a sort
 // takes more than two seconds, beside the time its ceiling would take for the same
 // compare-exchanges: lines of "path count seconds ceiling-seconds", for a plot.
 void print_curves() {
-  std::printf("# processor: %s\n# path count seconds ceiling_seconds\n", processor().c_str());
+  std::printf("# processor: %s\n# path count seconds ceiling_seconds\n", intsort::benchmarks::processor().c_str());
   for (const intsort::instruction_set_path& path : intsort::instruction_set_paths()) {
     if (!intsort::can_run(path.set)) continue;
     const kernel_function kernel = ceiling_kernel(path.set);
@@ -170,7 +143,7 @@ int main(int argc, char** argv) {
              return std::strcmp(wanted, set) == 0;
            });
   };
-  std::printf("processor: %s\n", processor().c_str());
+  std::printf("processor: %s\n", intsort::benchmarks::processor().c_str());
   std::printf("%d random values, %d runs\n", count, runs);
   const std::vector<std::int32_t> input = intsort::benchmarks::random_values(count);
   std::printf("%-9s %22s %14s %9s\n", "path", "compare-exchanges/ns", "ceiling", "fraction");

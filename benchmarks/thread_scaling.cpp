@@ -1,0 +1,117 @@
+// How much faster the exchange sort runs on T threads than on one, beside how much faster this
+// machine runs T independent one-thread sorts at once than one: the second is the most that T
+// threads can give here, whatever shares the processor's cores with them (on a virtual machine,
+// other guests; with simultaneous multithreading, the other thread of a core). For each count
+// (by default 10,000, 50,000 and 1,000,000 random values) and each thread count (by default 2, 4,
+// 8 and the processors the process may use), the sorts run in turn and the medians are printed,
+// beside the goal for the count. A wrong sort ends the program with status 1. Needs no benchmark
+// library, so that the 32-bit Windows build measures itself too (under Wine).
+//
+// Usage: intsort_thread_scaling [COUNT... [-- THREADS...]]
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>  // std::atoi, std::exit
+#include <cstring>
+#include <span>
+#include <thread>
+#include <vector>
+
+#include "benchmarks/processor.hpp"
+#include "benchmarks/random_values.hpp"
+#include "intsort/sequences/exchange_passes.hpp"
+#include "intsort/sequences/sort_threads.hpp"
+
+namespace {
+
+using clock_type = std::chrono::steady_clock;
+using values_t = std::vector<std::int32_t>;
+
+double median(std::vector<double> values) {
+  std::ranges::sort(values);
+  return values[values.size() / 2];
+}
+
+// One sort of a copy of `input` on `threads` threads, in seconds.
+double sort_seconds(const values_t& input, std::int32_t threads) {
+  values_t values = input;
+  const auto count = static_cast<std::int32_t>(values.size());
+  const auto start = clock_type::now();
+  intsort::exchange_passes(values.data(), count, 0, count, intsort::fastest_instruction_set(),
+                           threads);
+  const double seconds = std::chrono::duration<double>(clock_type::now() - start).count();
+  if (!std::ranges::is_sorted(values)) {
+    std::printf("the values were not sorted on %d threads\n", threads);
+    std::exit(1);
+  }
+  return seconds;
+}
+
+// `threads` one-thread sorts of copies of `input` at once, in seconds until the last ends.
+double independent_sorts_seconds(const values_t& input, std::int32_t threads) {
+  const auto start = clock_type::now();
+  std::vector<std::thread> sorts;
+  for (std::int32_t i = 0; i < threads; ++i) sorts.emplace_back([&input] { sort_seconds(input, 1); });
+  for (std::thread& sort : sorts) sort.join();
+  return std::chrono::duration<double>(clock_type::now() - start).count();
+}
+
+// The goal for T threads on `count` values, as a speed-up over one thread.
+double goal(std::int32_t count, std::int32_t threads) {
+  if (count >= 1000000) return 0.8 * threads;
+  if (count >= 50000) return 0.6 * threads;
+  return 1.0;
+}
+
+void measure(std::int32_t count, std::span<const std::int32_t> thread_counts) {
+  const values_t input = intsort::benchmarks::random_values(count);
+  // About a second of sorting per figure, at least three runs.
+  const double one = sort_seconds(input, 1);
+  const int runs = std::max(3, static_cast<int>(1.0 / one));
+  std::printf("%9d values, %d runs; one thread: %.4f s\n", count, runs, one);
+  for (const std::int32_t threads : thread_counts) {
+    std::vector<double> speedups;
+    std::vector<double> ceilings;
+    for (int run = 0; run < runs; ++run) {
+      const double alone = sort_seconds(input, 1);
+      speedups.push_back(alone / sort_seconds(input, threads));
+      ceilings.push_back(threads * alone / independent_sorts_seconds(input, threads));
+    }
+    const double speedup = median(speedups);
+    const double ceiling = median(ceilings);
+    std::printf("  %3d threads: %5.2fx one thread; %d sorts at once: %5.2fx; fraction %.2f; "
+                "goal %.1fx: %s\n",
+                threads, speedup, threads, ceiling, speedup / ceiling, goal(count, threads),
+                speedup >= goal(count, threads) ? "met" : "MISSED");
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::span<char*> arguments(argv, static_cast<std::size_t>(argc));
+  std::vector<std::int32_t> counts;
+  std::vector<std::int32_t> thread_counts;
+  bool threads_given = false;
+  for (char* argument : arguments.subspan(1)) {
+    if (std::strcmp(argument, "--") == 0) {
+      threads_given = true;
+    } else {
+      (threads_given ? thread_counts : counts).push_back(std::atoi(argument));
+    }
+  }
+  if (counts.empty()) counts = {10000, 50000, 1000000};
+  const std::int32_t usable = intsort::usable_processors();
+  if (thread_counts.empty()) {
+    for (const std::int32_t threads : {2, 4, 8}) {
+      if (threads < usable) thread_counts.push_back(threads);
+    }
+    thread_counts.push_back(usable);
+  }
+  std::printf("processor: %s; %d usable processors; %s path\n",
+              intsort::benchmarks::processor().c_str(), usable,
+              intsort::name(intsort::fastest_instruction_set()));
+  for (const std::int32_t count : counts) measure(count, thread_counts);
+  return 0;
+}
