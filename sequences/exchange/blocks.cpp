@@ -116,6 +116,9 @@ void pass_runner::start_team() {
   team_ = std::make_unique<thread_team>(threads_);
   const auto members = static_cast<std::size_t>(team_->size());
   turns_ = std::vector<turn_counter>(members);
+  speeds_.assign(members, 1.0);
+  sweep_seconds_.assign(members, 0.0);
+  row_ends_.assign(members, 0);
   packets_ = allocate_scratch(
       static_cast<std::int32_t>(static_cast<std::size_t>(ring_of(team_->size())) *
                                 packet_stride(kernels_)));
@@ -125,6 +128,9 @@ void pass_runner::run_block(std::int32_t first, std::int32_t passes, std::int32_
   if (members > 1 && team_ == nullptr) start_team();
   if (turns_.empty()) {
     turns_ = std::vector<turn_counter>(1);
+    speeds_.assign(1, 1.0);
+    sweep_seconds_.assign(1, 0.0);
+    row_ends_.assign(1, 0);
     packets_ = allocate_scratch(static_cast<std::int32_t>(packet_stride(kernels_)));
   }
   members = std::min(members, static_cast<std::int32_t>(turns_.size()));
@@ -134,15 +140,52 @@ void pass_runner::run_block(std::int32_t first, std::int32_t passes, std::int32_
     return;
   }
   for (turn_counter& turn : turns_) turn.start_over();
-  const stretch_block block{&kernels_,      values_ + first,       values_left,
-                            passes,         scratch_.get(),        members,
-                            ring_of(members), packets_.get(),      packet_stride(kernels_),
-                            turns_.data()};
+  share_rows(static_cast<std::size_t>(values_left / kernels_.width), members);
+  const stretch_block block{&kernels_,        values_ + first,  values_left,
+                            passes,           scratch_.get(),   members,
+                            ring_of(members), packets_.get(),   packet_stride(kernels_),
+                            turns_.data(),    row_ends_.data(), sweep_seconds_.data()};
   if (members == 1) {
     run_stretch_block_member(block, 0);
     return;
   }
   team_->run(members, [&block](std::int32_t member) { run_stretch_block_member(block, member); });
+  learn_speeds(members);
+}
+
+// The rows in proportion to the members' speeds: the cores of one machine differ, a virtual
+// machine's the more, and every member waits for the slowest.
+void pass_runner::share_rows(std::size_t rows, std::int32_t members) {
+  const auto shared = static_cast<std::size_t>(members);
+  double total = 0.0;
+  for (std::size_t member = 0; member < shared; ++member) total += speeds_[member];
+  double before = 0.0;
+  for (std::size_t member = 0; member < shared; ++member) {
+    before += speeds_[member];
+    row_ends_[member] = static_cast<std::size_t>(static_cast<double>(rows) * before / total);
+  }
+  row_ends_[shared - 1] = rows;
+}
+
+// Each member's speed in the block just ended, half-weighted with the ones before: a core that
+// was slow for a moment is not written off.
+void pass_runner::learn_speeds(std::int32_t members) {
+  const auto shared = static_cast<std::size_t>(members);
+  double total = 0.0;
+  for (std::size_t member = 0; member < shared; ++member) {
+    const std::size_t first_row = member == 0 ? 0 : row_ends_[member - 1];
+    const auto rows = static_cast<double>(row_ends_[member] - first_row);
+    if (rows > 0 && sweep_seconds_[member] > 0) {
+      speeds_[member] = 0.5 * speeds_[member] + 0.5 * rows / sweep_seconds_[member];
+    }
+    total += speeds_[member];
+  }
+  // A member left out of the block, or left without rows, is taken to be as fast as the mean.
+  const double mean = total / static_cast<double>(shared);
+  for (std::size_t member = 0; member < speeds_.size(); ++member) {
+    const std::size_t first_row = member == 0 || member > shared ? 0 : row_ends_[member - 1];
+    if (member >= shared || row_ends_[member] == first_row) speeds_[member] = mean;
+  }
 }
 
 void scratch_deleter::operator()(std::int32_t* block) const {

@@ -66,6 +66,8 @@ class pass_runner {
   [[nodiscard]] std::int32_t threads_at_hand() const;
   bool make_room(std::int32_t values_left);
   void start_team();
+  void share_rows(std::size_t rows, std::int32_t members);
+  void learn_speeds(std::int32_t members);
 
   const path_kernels& kernels_;
   std::int32_t* values_;
@@ -76,6 +78,10 @@ class pass_runner {
   std::unique_ptr<thread_team> team_;
   scratch_block packets_;
   std::vector<turn_counter> turns_;
+  // Per member, the rows it swept a second in the last block it shared, and that block's times.
+  std::vector<double> speeds_;
+  std::vector<double> sweep_seconds_;
+  std::vector<std::size_t> row_ends_;
 };
 
 // Whether the library's sources were compiled with optimisation, as their build type's flags

@@ -1,5 +1,6 @@
 #include "sequences/exchange/stretch_block.hpp"
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 
@@ -11,6 +12,7 @@ constexpr std::int32_t EMPTY = INT32_MAX;
 // through it unchanged.
 constexpr std::int32_t IDLE = INT32_MIN;
 constexpr std::size_t CACHE_LINE_VALUES = 64 / sizeof(std::int32_t);
+using clock_type = std::chrono::steady_clock;
 
 // What one block's packets need of its shape.
 struct block_shape {
@@ -86,14 +88,15 @@ std::size_t packet_stride(const path_kernels& kernels) {
 void run_stretch_block_member(const stretch_block& block, std::int32_t member) {
   const path_kernels& kernels = *block.kernels;
   const block_shape shape(block);
-  const auto members = static_cast<std::size_t>(block.members);
-  const std::size_t first_row = shape.stretch * static_cast<std::size_t>(member) / members;
-  const std::size_t end_row = shape.stretch * static_cast<std::size_t>(member + 1) / members;
+  const auto own = static_cast<std::size_t>(member);
+  const std::size_t first_row = member == 0 ? 0 : block.row_ends[own - 1];
+  const std::size_t end_row = block.row_ends[own];
   // Each member's rows are its own to split and join: no other member reads or writes them.
   kernels.split(block.values, shape.stretch, block.scratch, first_row, end_row);
   const bool first = member == 0;
   const bool last = member == block.members - 1;
   const std::int32_t packets = shape.groups + static_cast<std::int32_t>(shape.width - 1) * block.ring;
+  clock_type::duration sweeping{};
   for (std::int32_t packet = 0; packet < packets; ++packet) {
     std::int32_t* const stages =
         block.packets + static_cast<std::size_t>(packet % block.ring) * block.packet_stride;
@@ -104,12 +107,15 @@ void run_stretch_block_member(const stretch_block& block, std::int32_t member) {
     } else {
       block.turns[member - 1].wait_for(packet + 1);
     }
+    const auto start = clock_type::now();
     kernels.sweep(block.scratch + first_row * shape.width, end_row - first_row, stages);
+    sweeping += clock_type::now() - start;
     if (last) leave_lanes(block, shape, stages, packet);
     block.turns[member].raise_to(packet + 1);
   }
   kernels.join(block.scratch, shape.stretch, first_row, end_row,
                static_cast<std::size_t>(block.passes), block.values);
+  block.sweep_seconds[own] = std::chrono::duration<double>(sweeping).count();
 }
 
 }  // namespace intsort::detail

@@ -18,9 +18,9 @@ namespace intsort::detail {
 // packet of stages, one group a lane, and move one lane on each time the packet has swept all
 // the rows (exchange_sweep).
 //
-// Several threads share a block by rows: member m sweeps rows [stretch * m / members,
-// stretch * (m + 1) / members) of every packet and hands it on to member m + 1, so that only the
-// packets travel from core to core and each member's rows stay in its own cache. `ring` packets
+// Several threads share a block by rows: member m sweeps its own rows of every packet and hands it
+// on to member m + 1, so that only the packets travel from core to core and each member's rows
+// stay in its own cache. `ring` packets
 // are under way at once; the last member moves the groups of packet q one lane on, and the first
 // member takes them up again as packet q + ring, with a new group in lane 0. So lane c of packet
 // q holds group q - c * ring, member 0 can run up to `ring - members` packets ahead of the
@@ -47,6 +47,10 @@ struct stretch_block {
   std::int32_t* packets;  // `ring` packets of levels * width stages, packet_stride apart
   std::size_t packet_stride;
   turn_counter* turns;  // per member, the packets it has handed on; all 0 at the start
+  // Member m's rows are [row_ends[m - 1], row_ends[m]), from 0 to the stretch's length: a member
+  // on a slower core takes fewer, so that none waits for it.
+  const std::size_t* row_ends;
+  double* sweep_seconds;  // per member, the time its sweeps took, written when it is done
 };
 
 // The values a packet of stages takes for `kernels`, rounded up to whole cache lines.
