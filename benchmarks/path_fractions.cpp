@@ -25,7 +25,6 @@
 #include "intsort/sequences/instruction_sets.hpp"
 #include "sequences/exchange/geometry.hpp"
 
-
 namespace {
 
 using intsort::instruction_set;
@@ -108,7 +107,8 @@ double goal(instruction_set set) {
 // takes more than two seconds, beside the time its ceiling would take for the same
 // compare-exchanges: lines of "path count seconds ceiling-seconds", for a plot.
 void print_curves() {
-  std::printf("# processor: %s\n# path count seconds ceiling_seconds\n", intsort::benchmarks::processor().c_str());
+  std::printf("# processor: %s\n# path count seconds ceiling_seconds\n",
+              intsort::benchmarks::processor().c_str());
   for (const intsort::instruction_set_path& path : intsort::instruction_set_paths()) {
     if (!intsort::can_run(path.set)) continue;
     const kernel_function kernel = ceiling_kernel(path.set);

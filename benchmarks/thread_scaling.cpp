@@ -52,7 +52,8 @@ double sort_seconds(const values_t& input, std::int32_t threads) {
 double independent_sorts_seconds(const values_t& input, std::int32_t threads) {
   const auto start = clock_type::now();
   std::vector<std::thread> sorts;
-  for (std::int32_t i = 0; i < threads; ++i) sorts.emplace_back([&input] { sort_seconds(input, 1); });
+  for (std::int32_t i = 0; i < threads; ++i)
+    sorts.emplace_back([&input] { sort_seconds(input, 1); });
   for (std::thread& sort : sorts) sort.join();
   return std::chrono::duration<double>(clock_type::now() - start).count();
 }
@@ -80,10 +81,11 @@ void measure(std::int32_t count, std::span<const std::int32_t> thread_counts) {
     }
     const double speedup = median(speedups);
     const double ceiling = median(ceilings);
-    std::printf("  %3d threads: %5.2fx one thread; %d sorts at once: %5.2fx; fraction %.2f; "
-                "goal %.1fx: %s\n",
-                threads, speedup, threads, ceiling, speedup / ceiling, goal(count, threads),
-                speedup >= goal(count, threads) ? "met" : "MISSED");
+    std::printf(
+        "  %3d threads: %5.2fx one thread; %d sorts at once: %5.2fx; fraction %.2f; "
+        "goal %.1fx: %s\n",
+        threads, speedup, threads, ceiling, speedup / ceiling, goal(count, threads),
+        speedup >= goal(count, threads) ? "met" : "MISSED");
   }
 }
 

@@ -79,10 +79,10 @@ TEST(MisalignedStack, EveryKernelSortsWhateverTheStacksAlignment) {
       if (kernels.sweep == nullptr) continue;
       values = input;
       std::vector<std::int32_t> stages = stages_before;
-      call_with_stack_offset({reinterpret_cast<const void*>(kernels.sweep),
-                              {word(values.data()), word(static_cast<std::int32_t>(rows)),
-                               word(stages.data()), 0}},
-                             offset);
+      call_with_stack_offset(
+          {reinterpret_cast<const void*>(kernels.sweep),
+           {word(values.data()), word(static_cast<std::int32_t>(rows)), word(stages.data()), 0}},
+          offset);
       EXPECT_EQ(values, swept) << path.name << " sweep, stack " << offset << " bytes off";
       EXPECT_EQ(stages, stages_after) << path.name << " sweep, stack " << offset << " bytes off";
     }

@@ -30,10 +30,10 @@ TEST(SortThreads, TheSettingAsksForItsNumberOrForOneThread) {
     std::int32_t threads;
   };
   const std::vector<row> rows = {
-      {nullptr, 1},  {"", 1},         {"1", 1},     {"4", 4},   {"007", 7},
-      {"256", 256},  {"257", 256},    {"99999999999999999999", 256},
-      {"-2", 1},     {"+4", 1},       {" 4", 1},    {"4 ", 1},  {"4x", 1},
-      {"four", 1},
+      {nullptr, 1}, {"", 1},      {"1", 1},     {"4", 4},
+      {"007", 7},   {"256", 256}, {"257", 256}, {"99999999999999999999", 256},
+      {"-2", 1},    {"+4", 1},    {" 4", 1},    {"4 ", 1},
+      {"4x", 1},    {"four", 1},
   };
   for (const row& r : rows) {
     EXPECT_EQ(sort_threads_from(r.text), r.threads) << (r.text == nullptr ? "unset" : r.text);

@@ -30,7 +30,8 @@ void thread_team::run(std::int32_t members, const std::function<void(std::int32_
   const std::int32_t number = jobs_.now() + 1;
   jobs_.raise_to(number);
   job(0);
-  for (std::size_t worker = 0; worker < workers_.size(); ++worker) answers_[worker].wait_for(number);
+  for (std::size_t worker = 0; worker < workers_.size(); ++worker)
+    answers_[worker].wait_for(number);
 }
 
 void thread_team::serve(std::int32_t member) {

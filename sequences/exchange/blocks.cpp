@@ -46,8 +46,8 @@ block_choice choose_passes(const path_kernels& kernels, std::int64_t values_left
   // Below this the fill outweighs the work, and the wave on one thread is as fast.
   if (passes < 2 * fill) return {0, 0.0};
   const auto p = static_cast<double>(passes);
-  const double useful = (1.0 - p / (2.0 * static_cast<double>(values_left))) /
-                        (1.0 + static_cast<double>(fill) / p);
+  const double useful =
+      (1.0 - p / (2.0 * static_cast<double>(values_left))) / (1.0 + static_cast<double>(fill) / p);
   return {passes, members * useful};
 }
 
@@ -55,8 +55,7 @@ block_choice choose_passes(const path_kernels& kernels, std::int64_t values_left
 
 std::int32_t ring_of(std::int32_t members) { return members == 1 ? 1 : members + RING_SLACK; }
 
-block_plan plan_block(const path_kernels& kernels, std::int32_t values_left,
-                      std::int32_t threads) {
+block_plan plan_block(const path_kernels& kernels, std::int32_t values_left, std::int32_t threads) {
   if (kernels.sweep == nullptr || values_left < 2) return {0, 1};
   // Below the set's fewest values a block on one thread is slower than the wave; several threads
   // must beat the wave by more than the threads' own cost.
@@ -119,9 +118,8 @@ void pass_runner::start_team() {
   speeds_.assign(members, 1.0);
   sweep_seconds_.assign(members, 0.0);
   row_ends_.assign(members, 0);
-  packets_ = allocate_scratch(
-      static_cast<std::int32_t>(static_cast<std::size_t>(ring_of(team_->size())) *
-                                packet_stride(kernels_)));
+  packets_ = allocate_scratch(static_cast<std::int32_t>(
+      static_cast<std::size_t>(ring_of(team_->size())) * packet_stride(kernels_)));
 }
 
 void pass_runner::run_block(std::int32_t first, std::int32_t passes, std::int32_t members) {

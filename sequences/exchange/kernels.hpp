@@ -16,9 +16,9 @@ using wave_kernel = void (*)(std::int32_t* values, std::int32_t count, std::int3
 using sweep_kernel = void (*)(std::int32_t* rows, std::size_t steps, std::int32_t* stages);
 
 // NOLINTNEXTLINE(cppcoreguidelines-macro-usage)
-#define INTSORT_DECLARE_KERNELS(name, ...)                                                  \
-  void exchange_wave_##name(std::int32_t* values, std::int32_t count, std::int32_t first,   \
-                            std::int32_t last);                                             \
+#define INTSORT_DECLARE_KERNELS(name, ...)                                                \
+  void exchange_wave_##name(std::int32_t* values, std::int32_t count, std::int32_t first, \
+                            std::int32_t last);                                           \
   void exchange_sweep_##name(std::int32_t* rows, std::size_t steps, std::int32_t* stages);
 INTSORT_INSTRUCTION_SETS(INTSORT_DECLARE_KERNELS)
 #undef INTSORT_DECLARE_KERNELS

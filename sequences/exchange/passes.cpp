@@ -126,7 +126,8 @@ void exchange_passes(std::int32_t* values, std::int32_t count, std::int32_t firs
 }
 
 std::int32_t block_passes(instruction_set set, std::int32_t values_left, std::int32_t threads) {
-  return detail::pass_runner(detail::kernels_of(set), nullptr, 0, threads).block_passes(values_left);
+  return detail::pass_runner(detail::kernels_of(set), nullptr, 0, threads)
+      .block_passes(values_left);
 }
 
 bool detail::compiled_with_optimisation() {

@@ -80,8 +80,8 @@ void leave_lanes(const stretch_block& block, const block_shape& shape, std::int3
 }  // namespace
 
 std::size_t packet_stride(const path_kernels& kernels) {
-  const auto stages = static_cast<std::size_t>(kernels.levels) *
-                      static_cast<std::size_t>(kernels.width);
+  const auto stages =
+      static_cast<std::size_t>(kernels.levels) * static_cast<std::size_t>(kernels.width);
   return (stages + CACHE_LINE_VALUES - 1) / CACHE_LINE_VALUES * CACHE_LINE_VALUES;
 }
 
@@ -95,7 +95,8 @@ void run_stretch_block_member(const stretch_block& block, std::int32_t member) {
   kernels.split(block.values, shape.stretch, block.scratch, first_row, end_row);
   const bool first = member == 0;
   const bool last = member == block.members - 1;
-  const std::int32_t packets = shape.groups + static_cast<std::int32_t>(shape.width - 1) * block.ring;
+  const std::int32_t packets =
+      shape.groups + static_cast<std::int32_t>(shape.width - 1) * block.ring;
   clock_type::duration sweeping{};
   for (std::int32_t packet = 0; packet < packets; ++packet) {
     std::int32_t* const stages =

@@ -40,10 +40,10 @@ struct stretch_block {
   const path_kernels* kernels;
   std::int32_t* values;
   std::int32_t count;
-  std::int32_t passes;   // 0 < passes <= count / width
+  std::int32_t passes;    // 0 < passes <= count / width
   std::int32_t* scratch;  // count values, aligned for any vector
-  std::int32_t members;  // at most the stretch's rows
-  std::int32_t ring;     // at least `members`
+  std::int32_t members;   // at most the stretch's rows
+  std::int32_t ring;      // at least `members`
   std::int32_t* packets;  // `ring` packets of levels * width stages, packet_stride apart
   std::size_t packet_stride;
   turn_counter* turns;  // per member, the packets it has handed on; all 0 at the start
