@@ -23,9 +23,13 @@ void pause() {
 }  // namespace
 
 void turn_counter::raise_to(std::int32_t count) {
-  count_.store(count, std::memory_order_release);
-  // Costs no system call while no thread sleeps on the counter.
-  count_.notify_all();
+  // Sequentially consistent, as the sleepers' count is: either a thread about to sleep sees the
+  // new count, or this one sees the sleeper and wakes it.
+  count_.store(count, std::memory_order_seq_cst);
+  if (sleepers_.load(std::memory_order_seq_cst) > 0) {
+    { const std::lock_guard<std::mutex> hold(lock_); }
+    woken_.notify_all();
+  }
 }
 
 void turn_counter::wait_for(std::int32_t count) const {
@@ -40,9 +44,12 @@ void turn_counter::wait_for(std::int32_t count) const {
     if (now() >= count) return;
     std::this_thread::yield();
   }
-  for (std::int32_t seen = now(); seen < count; seen = now()) {
-    count_.wait(seen, std::memory_order_acquire);
+  sleepers_.fetch_add(1, std::memory_order_seq_cst);
+  {
+    std::unique_lock<std::mutex> hold(lock_);
+    woken_.wait(hold, [this, count] { return count_.load(std::memory_order_seq_cst) >= count; });
   }
+  sleepers_.fetch_sub(1, std::memory_order_relaxed);
 }
 
 }  // namespace intsort::detail

@@ -2,7 +2,9 @@
 
 // Internal: a count that one thread raises and others wait on, without a lock.
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 
 namespace intsort::detail {
 
@@ -22,6 +24,11 @@ class alignas(64) turn_counter {
 
  private:
   std::atomic<std::int32_t> count_{0};
+  // Sleeping is the rare case, on a lock of its own. Not std::atomic::wait: the C++ library of
+  // MinGW-w64's GCC 12 can miss a wake-up there (GCC bug 106183), which hangs the threads.
+  mutable std::atomic<std::int32_t> sleepers_{0};
+  mutable std::mutex lock_;
+  mutable std::condition_variable woken_;
 };
 
 }  // namespace intsort::detail
