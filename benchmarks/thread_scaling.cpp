@@ -10,6 +10,7 @@
 // Usage: intsort_thread_scaling [COUNT... [-- THREADS...]]
 #include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>  // std::atoi, std::exit
@@ -52,6 +53,7 @@ double sort_seconds(const values_t& input, std::int32_t threads) {
 double independent_sorts_seconds(const values_t& input, std::int32_t threads) {
   const auto start = clock_type::now();
   std::vector<std::thread> sorts;
+  sorts.reserve(static_cast<std::size_t>(threads));
   for (std::int32_t i = 0; i < threads; ++i)
     sorts.emplace_back([&input] { sort_seconds(input, 1); });
   for (std::thread& sort : sorts) sort.join();

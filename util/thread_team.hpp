@@ -29,13 +29,13 @@ class thread_team {
  private:
   void serve(std::int32_t member);
 
-  std::vector<std::thread> workers_;
+  turn_counter jobs_;  // jobs given so far
   // Written by the calling thread only while every worker waits for the next job.
   const std::function<void(std::int32_t)>* job_ = nullptr;
+  std::vector<std::thread> workers_;
+  std::vector<turn_counter> answers_;  // jobs each worker has come back from
   std::int32_t members_ = 0;
   bool stopping_ = false;
-  turn_counter jobs_;                  // jobs given so far
-  std::vector<turn_counter> answers_;  // jobs each worker has come back from
 };
 
 }  // namespace intsort::detail
