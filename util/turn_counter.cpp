@@ -6,13 +6,15 @@
 namespace intsort::detail {
 namespace {
 
-// A waiting thread spins for up to 2 ms, which covers the turns of a long sort's threads filling
-// their pipeline, then yields 64 times, then sleeps: woken, a sleeping thread takes from 50 µs to
-// well over a millisecond to run again on a virtual machine, and every thread after it in the
-// ring waits as long.
-constexpr std::chrono::microseconds SPIN_TIME{2000};
-constexpr int SPINS_A_CLOCK_READING = 256;
-constexpr int YIELDS = 64;
+// A waiting thread spins for 20 µs, which covers a turn of threads that run in step, then yields
+// until 2 ms have passed, which covers a long sort's threads filling their pipeline, then sleeps.
+// Yielding rather than spinning gives the core to a thread that waits for it, when the machine
+// has more threads to run than cores: the thread waited for may be that one. Woken, a sleeping
+// thread takes from 50 µs to well over a millisecond to run again on a virtual machine, and every
+// thread after it in the ring waits as long.
+constexpr std::chrono::microseconds SPIN_TIME{20};
+constexpr std::chrono::microseconds YIELD_TIME{2000};
+constexpr int SPINS_A_CLOCK_READING = 64;
 
 void pause() {
 #if defined(__i386__) || defined(__x86_64__)
@@ -33,17 +35,18 @@ void turn_counter::raise_to(std::int32_t count) {
 }
 
 void turn_counter::wait_for(std::int32_t count) const {
-  const auto spin_end = std::chrono::steady_clock::now() + SPIN_TIME;
+  using clock_type = std::chrono::steady_clock;
+  const auto start = clock_type::now();
   do {
     for (int spin = 0; spin < SPINS_A_CLOCK_READING; ++spin) {
       if (now() >= count) return;
       pause();
     }
-  } while (std::chrono::steady_clock::now() < spin_end);
-  for (int yield = 0; yield < YIELDS; ++yield) {
+  } while (clock_type::now() - start < SPIN_TIME);
+  do {
     if (now() >= count) return;
     std::this_thread::yield();
-  }
+  } while (clock_type::now() - start < YIELD_TIME);
   sleepers_.fetch_add(1, std::memory_order_seq_cst);
   {
     std::unique_lock<std::mutex> hold(lock_);
