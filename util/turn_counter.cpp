@@ -14,7 +14,7 @@ namespace {
 // thread after it in the ring waits as long.
 constexpr std::chrono::microseconds SPIN_TIME{20};
 constexpr std::chrono::microseconds YIELD_TIME{2000};
-constexpr int SPINS_A_CLOCK_READING = 64;
+constexpr int PAUSES_A_LOOK = 16;
 
 void pause() {
 #if defined(__i386__) || defined(__x86_64__)
@@ -37,16 +37,16 @@ void turn_counter::raise_to(std::int32_t count) {
 void turn_counter::wait_for(std::int32_t count) const {
   using clock_type = std::chrono::steady_clock;
   const auto start = clock_type::now();
-  do {
-    for (int spin = 0; spin < SPINS_A_CLOCK_READING; ++spin) {
-      if (now() >= count) return;
-      pause();
-    }
-  } while (clock_type::now() - start < SPIN_TIME);
-  do {
+  for (;;) {
     if (now() >= count) return;
-    std::this_thread::yield();
-  } while (clock_type::now() - start < YIELD_TIME);
+    const auto waited = clock_type::now() - start;
+    if (waited >= YIELD_TIME) break;
+    if (waited < SPIN_TIME) {
+      for (int spin = 0; spin < PAUSES_A_LOOK; ++spin) pause();
+    } else {
+      std::this_thread::yield();
+    }
+  }
   sleepers_.fetch_add(1, std::memory_order_seq_cst);
   {
     std::unique_lock<std::mutex> hold(lock_);
