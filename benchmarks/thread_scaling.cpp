@@ -9,12 +9,14 @@
 //
 // Usage: intsort_thread_scaling [COUNT... [-- THREADS...]]
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>  // std::atoi, std::exit
 #include <cstring>
+#include <iterator>  // std::back_inserter
 #include <span>
 #include <thread>
 #include <vector>
@@ -91,28 +93,33 @@ void measure(std::int32_t count, std::span<const std::int32_t> thread_counts) {
   }
 }
 
+// The numbers of `text`, or `otherwise` where it has none.
+std::vector<std::int32_t> numbers_or(std::span<char*> text, std::vector<std::int32_t> otherwise) {
+  if (text.empty()) return otherwise;
+  std::vector<std::int32_t> numbers(text.size());
+  std::ranges::transform(text, numbers.begin(),
+                         [](const char* number) { return std::atoi(number); });
+  return numbers;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::span<char*> arguments(argv, static_cast<std::size_t>(argc));
-  std::vector<std::int32_t> counts;
-  std::vector<std::int32_t> thread_counts;
-  bool threads_given = false;
-  for (char* argument : arguments.subspan(1)) {
-    if (std::strcmp(argument, "--") == 0) {
-      threads_given = true;
-    } else {
-      (threads_given ? thread_counts : counts).push_back(std::atoi(argument));
-    }
-  }
-  if (counts.empty()) counts = {10000, 50000, 1000000};
+  const std::span<char*> arguments =
+      std::span<char*>(argv, static_cast<std::size_t>(argc)).subspan(1);
+  const auto dash = std::ranges::find_if(
+      arguments, [](const char* text) { return std::strcmp(text, "--") == 0; });
+  const auto counts_given = static_cast<std::size_t>(dash - arguments.begin());
   const std::int32_t usable = intsort::usable_processors();
-  if (thread_counts.empty()) {
-    for (const std::int32_t threads : {2, 4, 8}) {
-      if (threads < usable) thread_counts.push_back(threads);
-    }
-    thread_counts.push_back(usable);
-  }
+  std::vector<std::int32_t> default_threads;
+  std::ranges::copy_if(std::array{2, 4, 8}, std::back_inserter(default_threads),
+                       [usable](std::int32_t threads) { return threads < usable; });
+  default_threads.push_back(usable);
+  const std::vector<std::int32_t> counts =
+      numbers_or(arguments.first(counts_given), {10000, 50000, 1000000});
+  const std::vector<std::int32_t> thread_counts = numbers_or(
+      counts_given < arguments.size() ? arguments.subspan(counts_given + 1) : std::span<char*>(),
+      default_threads);
   std::printf("processor: %s; %d usable processors; %s path\n",
               intsort::benchmarks::processor().c_str(), usable,
               intsort::name(intsort::fastest_instruction_set()));

@@ -31,9 +31,9 @@ struct block_shape {
   [[nodiscard]] std::int32_t pass_of(std::int32_t group, std::size_t level) const {
     return static_cast<std::int32_t>(static_cast<std::size_t>(group) * levels + level);
   }
-  [[nodiscard]] std::int32_t& stage(std::int32_t* stages, std::size_t level,
-                                    std::size_t lane) const {
-    return stages[level * width + lane];
+  // Where a level's stage for a lane sits in a packet.
+  [[nodiscard]] std::size_t at(std::size_t level, std::size_t lane) const {
+    return level * width + lane;
   }
 };
 
@@ -45,7 +45,7 @@ void enter_group(const stretch_block& block, const block_shape& shape, std::int3
   }
   for (std::size_t level = 0; level < shape.levels; ++level) {
     const bool active = packet < shape.groups && shape.pass_of(packet, level) < block.passes;
-    shape.stage(stages, level, 0) = active ? EMPTY : IDLE;
+    stages[shape.at(level, 0)] = active ? EMPTY : IDLE;
   }
 }
 
@@ -60,7 +60,7 @@ void leave_lanes(const stretch_block& block, const block_shape& shape, std::int3
     for (auto j = static_cast<std::int32_t>(shape.stretch * shape.width); j < block.count; ++j) {
       std::int32_t& value = block.values[j];
       for (std::size_t level = 0; level < shape.levels; ++level) {
-        std::int32_t& minimum = shape.stage(stages, level, last_lane);
+        std::int32_t& minimum = stages[shape.at(level, last_lane)];
         const std::int32_t least = value < minimum ? value : minimum;
         value = value < minimum ? minimum : value;
         minimum = least;
@@ -68,12 +68,12 @@ void leave_lanes(const stretch_block& block, const block_shape& shape, std::int3
     }
     for (std::size_t level = 0; level < shape.levels; ++level) {
       const std::int32_t pass = shape.pass_of(group, level);
-      if (pass < block.passes) block.values[pass] = shape.stage(stages, level, last_lane);
+      if (pass < block.passes) block.values[pass] = stages[shape.at(level, last_lane)];
     }
   }
   for (std::size_t level = 0; level < shape.levels; ++level) {
     for (std::size_t lane = shape.width - 1; lane > 0; --lane)
-      shape.stage(stages, level, lane) = shape.stage(stages, level, lane - 1);
+      stages[shape.at(level, lane)] = stages[shape.at(level, lane - 1)];
   }
 }
 
