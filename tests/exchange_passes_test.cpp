@@ -316,7 +316,7 @@ std::vector<std::int32_t> seams(const detail::path_kernels& kernels, std::int32_
 // A sort long enough for blocks of stretches, split at the seams of its blocks: the passes before
 // the split and after it must leave exactly what the plain loop leaves. Each set's own kernels,
 // with blocks from the fewest values their rule allows, so that a short sort has them too, on one
-// thread and on as many of three as the stretches have rows for.
+// thread and shared by up to three, down to 64 rows a thread.
 TEST(ExchangePassesInBlocks, SplitAtEverySeamLeavesWhatThePlainLoopLeaves) {
   constexpr std::int32_t COUNT = 12000;
   std::mt19937 engine(7);
@@ -331,6 +331,7 @@ TEST(ExchangePassesInBlocks, SplitAtEverySeamLeavesWhatThePlainLoopLeaves) {
     detail::path_kernels kernels = detail::kernels_of(path.set);
     if (!can_run(path.set) || kernels.sweep == nullptr) continue;
     kernels.fewest_values = 0;
+    kernels.fewest_rows_a_thread = 64;
     for (const std::int32_t threads : {1, 3}) {
       const detail::block_plan plan = detail::plan_block(kernels, COUNT, threads);
       ASSERT_GT(plan.passes, 0) << path.name << " runs no block of stretches on " << COUNT

@@ -76,21 +76,27 @@ values_t random_values(std::int32_t count) {
 
 constexpr std::int32_t SHARED_COUNT = 16000;
 
-// The same input sorts to the same values on 1, 2, 3 and many threads, on every set; given many,
-// the sort shares its blocks among several.
+// The same input sorts to the same values on 1, 2, 3 and many threads, on every set: through
+// exchange_passes, and with blocks shared down to 64 rows a thread, so that every set's blocks
+// are shared at this count.
 TEST(ThreadedSort, EveryThreadCountSortsAlike) {
   const values_t start = random_values(SHARED_COUNT);
   values_t sorted = start;
   std::ranges::sort(sorted);
   for (const instruction_set_path& path : instruction_set_paths()) {
     if (!can_run(path.set)) continue;
-    const detail::path_kernels& kernels = detail::kernels_of(path.set);
+    detail::path_kernels kernels = detail::kernels_of(path.set);
+    kernels.fewest_values = 0;
+    kernels.fewest_rows_a_thread = 64;
     for (const std::int32_t threads : {1, 2, 3, 40}) {
-      if (kernels.sweep != nullptr && threads == 40) {
-        EXPECT_GT(detail::plan_block(kernels, SHARED_COUNT, threads).members, 1)
-            << path.name << " would sort " << SHARED_COUNT << " values on one thread";
+      if (kernels.sweep != nullptr) {
+        EXPECT_EQ(detail::plan_block(kernels, SHARED_COUNT, threads).members > 1, threads > 1)
+            << path.name << ", " << threads << " threads";
       }
       values_t values = start;
+      detail::pass_runner(kernels, values.data(), SHARED_COUNT, threads).run(0, SHARED_COUNT);
+      EXPECT_EQ(values, sorted) << path.name << ", " << threads << " threads, shared";
+      values = start;
       exchange_passes(values.data(), SHARED_COUNT, 0, SHARED_COUNT, path.set, threads);
       EXPECT_EQ(values, sorted) << path.name << ", " << threads << " threads";
     }

@@ -1,20 +1,27 @@
 #include "util/turn_counter.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
 namespace intsort::detail {
 namespace {
 
-// A waiting thread spins for 20 µs, which covers a turn of threads that run in step, then yields
-// until 2 ms have passed, which covers a long sort's threads filling their pipeline, then sleeps.
-// Yielding rather than spinning gives the core to a thread that waits for it, when the machine
-// has more threads to run than cores: the thread waited for may be that one. Woken, a sleeping
-// thread takes from 50 µs to well over a millisecond to run again on a virtual machine, and every
-// thread after it in the ring waits as long.
-constexpr std::chrono::microseconds SPIN_TIME{20};
-constexpr std::chrono::microseconds YIELD_TIME{2000};
+// A waiting thread spins, then yields, then sleeps. It spins for as long as its waits have lately
+// lasted, from 20 µs up to 2 ms: once threads run in step a turn takes microseconds, and a long
+// sort's threads filling their pipeline take up to a millisecond, but on a machine with more
+// threads to run than cores, the thread waited for may need this one's core, and a thread whose
+// spinning keeps running out yields sooner. Sleeping is the last resort: woken, a sleeping thread
+// takes from 50 µs to well over a millisecond to run again on a virtual machine, and every thread
+// after it in the ring waits as long.
+constexpr std::chrono::microseconds LEAST_SPIN{20};
+constexpr std::chrono::microseconds MOST_SPIN{2000};
+constexpr std::chrono::microseconds YIELD_TIME{4000};
 constexpr int PAUSES_A_LOOK = 16;
+
+// This thread's spinning time: halved by each wait that outlasts it, doubled by each that does
+// not.
+thread_local std::chrono::microseconds spin_time = MOST_SPIN;
 
 void pause() {
 #if defined(__i386__) || defined(__x86_64__)
@@ -38,15 +45,20 @@ void turn_counter::wait_for(std::int32_t count) const {
   using clock_type = std::chrono::steady_clock;
   const auto start = clock_type::now();
   for (;;) {
-    if (now() >= count) return;
+    if (now() >= count) {
+      spin_time = clock_type::now() - start < spin_time ? std::min(spin_time * 2, MOST_SPIN)
+                                                        : std::max(spin_time / 2, LEAST_SPIN);
+      return;
+    }
     const auto waited = clock_type::now() - start;
     if (waited >= YIELD_TIME) break;
-    if (waited < SPIN_TIME) {
+    if (waited < spin_time) {
       for (int spin = 0; spin < PAUSES_A_LOOK; ++spin) pause();
     } else {
       std::this_thread::yield();
     }
   }
+  spin_time = std::max(spin_time / 2, LEAST_SPIN);
   sleepers_.fetch_add(1, std::memory_order_seq_cst);
   {
     std::unique_lock<std::mutex> hold(lock_);

@@ -1,6 +1,7 @@
 #include "sequences/exchange/blocks.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>  // std::sqrt
 #include <cstddef>
 #include <cstdint>
@@ -15,8 +16,6 @@ namespace {
 // The widest vector of any set, 64 bytes (AVX-512): rows of the scratch block start on it.
 constexpr std::align_val_t SCRATCH_ALIGNMENT{64};
 
-// Fewer rows a thread than this, and handing the packets on costs more than the rows' sweep.
-constexpr std::int64_t FEWEST_ROWS_A_THREAD = 256;
 // The speed, against one thread's, that a block on several threads must reach where the wave would
 // run on one.
 constexpr double SPEED_THREADS_MUST_BEAT = 1.5;
@@ -64,7 +63,7 @@ block_plan plan_block(const path_kernels& kernels, std::int32_t values_left, std
   block_plan plan{0, 1};
   double fastest = one_thread_pays ? 0.0 : SPEED_THREADS_MUST_BEAT;
   for (std::int32_t members = 1; members <= threads; ++members) {
-    if (members > 1 && stretch / members < FEWEST_ROWS_A_THREAD) break;
+    if (members > 1 && stretch / members < kernels.fewest_rows_a_thread) break;
     const block_choice choice = choose_passes(kernels, values_left, members);
     // More threads only fill the lanes more slowly from here on.
     if (choice.passes == 0) break;
@@ -111,23 +110,23 @@ bool pass_runner::make_room(std::int32_t values_left) {
   return scratch_ != nullptr;
 }
 
-void pass_runner::start_team() {
-  team_ = std::make_unique<thread_team>(threads_);
-  const auto members = static_cast<std::size_t>(team_->size());
-  turns_ = std::vector<turn_counter>(members);
-  speeds_.assign(members, 1.0);
-  sweep_seconds_.assign(members, 0.0);
-  row_ends_.assign(members, 0);
+void pass_runner::start_team(std::int32_t members) {
+  // As many threads as the first shared block wants, the largest: the blocks after it have fewer
+  // values, and an idle thread would only take turns at the processor from the others.
+  team_ = std::make_unique<thread_team>(members);
+  const auto size = static_cast<std::size_t>(team_->size());
+  turns_ = std::vector<turn_counter>(size);
+  waited_seconds_.assign(size, 0.0);
+  row_ends_.assign(size, 0);
   packets_ = allocate_scratch(static_cast<std::int32_t>(
       static_cast<std::size_t>(ring_of(team_->size())) * packet_stride(kernels_)));
 }
 
 void pass_runner::run_block(std::int32_t first, std::int32_t passes, std::int32_t members) {
-  if (members > 1 && team_ == nullptr) start_team();
+  if (members > 1 && team_ == nullptr) start_team(members);
   if (turns_.empty()) {
     turns_ = std::vector<turn_counter>(1);
-    speeds_.assign(1, 1.0);
-    sweep_seconds_.assign(1, 0.0);
+    waited_seconds_.assign(1, 0.0);
     row_ends_.assign(1, 0);
     packets_ = allocate_scratch(static_cast<std::int32_t>(packet_stride(kernels_)));
   }
@@ -142,48 +141,47 @@ void pass_runner::run_block(std::int32_t first, std::int32_t passes, std::int32_
   const stretch_block block{&kernels_,        values_ + first,  values_left,
                             passes,           scratch_.get(),   members,
                             ring_of(members), packets_.get(),   packet_stride(kernels_),
-                            turns_.data(),    row_ends_.data(), sweep_seconds_.data()};
+                            turns_.data(),    row_ends_.data(), waited_seconds_.data()};
   if (members == 1) {
     run_stretch_block_member(block, 0);
     return;
   }
+  const auto start = std::chrono::steady_clock::now();
   team_->run(members, [&block](std::int32_t member) { run_stretch_block_member(block, member); });
-  learn_speeds(members);
+  learn_shares(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
 }
 
-// The rows in proportion to the members' speeds: the cores of one machine differ, a virtual
-// machine's the more, and every member waits for the slowest.
+// The rows by the members' shares, equal at first. The cores of one machine differ, a virtual
+// machine's the more, and in a ring every member waits for the slowest.
 void pass_runner::share_rows(std::size_t rows, std::int32_t members) {
   const auto shared = static_cast<std::size_t>(members);
-  double total = 0.0;
-  for (std::size_t member = 0; member < shared; ++member) total += speeds_[member];
+  if (shares_.size() != shared) shares_.assign(shared, 1.0 / static_cast<double>(shared));
   double before = 0.0;
   for (std::size_t member = 0; member < shared; ++member) {
-    before += speeds_[member];
-    row_ends_[member] = static_cast<std::size_t>(static_cast<double>(rows) * before / total);
+    before += shares_[member];
+    row_ends_[member] = static_cast<std::size_t>(static_cast<double>(rows) * before);
   }
   row_ends_[shared - 1] = rows;
 }
 
-// Each member's speed in the block just ended, half-weighted with the ones before: a core that
-// was slow for a moment is not written off.
-void pass_runner::learn_speeds(std::int32_t members) {
-  const auto shared = static_cast<std::size_t>(members);
+// The slowest member waits least, for the others wait for it: each member's share grows by the
+// part of the block it waited beyond the mean, and shrinks by what it waited less. A share costs
+// time in proportion to its rows only beyond a fixed cost a packet, so shares follow the waiting
+// rather than the members' speeds, which a small share would understate.
+void pass_runner::learn_shares(double block_seconds) {
+  if (block_seconds <= 0.0) return;
+  const std::size_t shared = shares_.size();
+  double mean = 0.0;
+  for (std::size_t member = 0; member < shared; ++member) mean += waited_seconds_[member];
+  mean /= static_cast<double>(shared);
+  const double least = 0.25 / static_cast<double>(shared);
   double total = 0.0;
   for (std::size_t member = 0; member < shared; ++member) {
-    const std::size_t first_row = member == 0 ? 0 : row_ends_[member - 1];
-    const auto rows = static_cast<double>(row_ends_[member] - first_row);
-    if (rows > 0 && sweep_seconds_[member] > 0) {
-      speeds_[member] = 0.5 * speeds_[member] + 0.5 * rows / sweep_seconds_[member];
-    }
-    total += speeds_[member];
+    const double change = (waited_seconds_[member] - mean) / block_seconds;
+    shares_[member] = std::max(shares_[member] * (1.0 + change), least);
+    total += shares_[member];
   }
-  // A member left out of the block, or left without rows, is taken to be as fast as the mean.
-  const double mean = total / static_cast<double>(shared);
-  for (std::size_t member = 0; member < speeds_.size(); ++member) {
-    const std::size_t first_row = member == 0 || member > shared ? 0 : row_ends_[member - 1];
-    if (member >= shared || row_ends_[member] == first_row) speeds_[member] = mean;
-  }
+  for (double& share : shares_) share /= total;
 }
 
 void scratch_deleter::operator()(std::int32_t* block) const {

@@ -42,7 +42,8 @@ using scratch_block =
 
 // Runs the passes of one sort over values[0, count) with a set's kernels: in blocks of stretches
 // while they pay, through a scratch block that it allocates when the first block does and keeps,
-// and on up to `threads` threads, started when the first block wants them and kept too; where a
+// and on up to `threads` threads, as many as the first block shared wants, started for it and kept
+// too; where a
 // scratch block cannot be had, the wave runs every pass, and where a thread cannot be started,
 // fewer share the blocks.
 class pass_runner {
@@ -65,9 +66,9 @@ class pass_runner {
  private:
   [[nodiscard]] std::int32_t threads_at_hand() const;
   bool make_room(std::int32_t values_left);
-  void start_team();
+  void start_team(std::int32_t members);
   void share_rows(std::size_t rows, std::int32_t members);
-  void learn_speeds(std::int32_t members);
+  void learn_shares(double block_seconds);
 
   const path_kernels& kernels_;
   std::int32_t* values_;
@@ -78,9 +79,10 @@ class pass_runner {
   std::unique_ptr<thread_team> team_;
   scratch_block packets_;
   std::vector<turn_counter> turns_;
-  // Per member, the rows it swept a second in the last block it shared, and that block's times.
-  std::vector<double> speeds_;
-  std::vector<double> sweep_seconds_;
+  // Per member, its share of the rows of a block shared by shares_.size() members, and what the
+  // members waited in the last one.
+  std::vector<double> shares_;
+  std::vector<double> waited_seconds_;
   std::vector<std::size_t> row_ends_;
 };
 

@@ -42,6 +42,9 @@ struct path_kernels {
   std::int32_t levels;         // of a block of stretches
   std::int32_t fewest_values;  // left for a block of stretches
   std::int32_t wave_passes;    // of one sweep of the wave
+  // Fewer rows a thread than this, and sharing a block costs more than it gives: 20,000 values
+  // on AVX-512, some 400 rows for each of 3 threads, ran at 0.3 to 0.9 of one thread's speed.
+  std::int32_t fewest_rows_a_thread = 768;
 };
 
 }  // namespace intsort::detail

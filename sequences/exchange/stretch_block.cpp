@@ -97,10 +97,12 @@ void run_stretch_block_member(const stretch_block& block, std::int32_t member) {
   const bool last = member == block.members - 1;
   const std::int32_t packets =
       shape.groups + static_cast<std::int32_t>(shape.width - 1) * block.ring;
-  clock_type::duration sweeping{};
+  // Waiting for the first packet is the ring filling, the same for any share of rows.
+  clock_type::duration waiting{};
   for (std::int32_t packet = 0; packet < packets; ++packet) {
     std::int32_t* const stages =
         block.packets + static_cast<std::size_t>(packet % block.ring) * block.packet_stride;
+    const auto start = clock_type::now();
     if (first) {
       // The packet's slot, and the groups in it, come back from the last member.
       if (packet >= block.ring) block.turns[block.members - 1].wait_for(packet - block.ring + 1);
@@ -108,15 +110,14 @@ void run_stretch_block_member(const stretch_block& block, std::int32_t member) {
     } else {
       block.turns[member - 1].wait_for(packet + 1);
     }
-    const auto start = clock_type::now();
+    if (packet > 0) waiting += clock_type::now() - start;
     kernels.sweep(block.scratch + first_row * shape.width, end_row - first_row, stages);
-    sweeping += clock_type::now() - start;
     if (last) leave_lanes(block, shape, stages, packet);
     block.turns[member].raise_to(packet + 1);
   }
   kernels.join(block.scratch, shape.stretch, first_row, end_row,
                static_cast<std::size_t>(block.passes), block.values);
-  block.sweep_seconds[own] = std::chrono::duration<double>(sweeping).count();
+  block.waited_seconds[own] = std::chrono::duration<double>(waiting).count();
 }
 
 }  // namespace intsort::detail

@@ -48,9 +48,10 @@ struct stretch_block {
   std::size_t packet_stride;
   turn_counter* turns;  // per member, the packets it has handed on; all 0 at the start
   // Member m's rows are [row_ends[m - 1], row_ends[m]), from 0 to the stretch's length: a member
-  // on a slower core takes fewer, so that none waits for it.
+  // on a slower core takes fewer, so that the others wait less for it.
   const std::size_t* row_ends;
-  double* sweep_seconds;  // per member, the time its sweeps took, written when it is done
+  // Per member, the time it waited for its turns once under way, written when it is done.
+  double* waited_seconds;
 };
 
 // The values a packet of stages takes for `kernels`, rounded up to whole cache lines.
