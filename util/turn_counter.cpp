@@ -21,6 +21,7 @@ constexpr int PAUSES_A_LOOK = 16;
 
 // This thread's spinning time: halved by each wait that outlasts it, doubled by each that does
 // not.
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables): each thread's own
 thread_local std::chrono::microseconds spin_time = MOST_SPIN;
 
 void pause() {

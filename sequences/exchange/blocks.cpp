@@ -181,7 +181,7 @@ void pass_runner::learn_shares(double block_seconds) {
     shares_[member] = std::max(shares_[member] * (1.0 + change), least);
     total += shares_[member];
   }
-  for (double& share : shares_) share /= total;
+  std::ranges::transform(shares_, shares_.begin(), [total](double share) { return share / total; });
 }
 
 void scratch_deleter::operator()(std::int32_t* block) const {

@@ -34,14 +34,14 @@ using join_kernel = void (*)(const std::int32_t* scratch, std::size_t stretch,
 
 // A set's kernels and what the division into blocks needs of its shape.
 struct path_kernels {
-  wave_kernel wave;
-  sweep_kernel sweep;  // null where the set has no blocks of stretches
-  split_kernel split;
-  join_kernel join;
-  std::int32_t width;
-  std::int32_t levels;         // of a block of stretches
-  std::int32_t fewest_values;  // left for a block of stretches
-  std::int32_t wave_passes;    // of one sweep of the wave
+  wave_kernel wave = nullptr;
+  sweep_kernel sweep = nullptr;  // null where the set has no blocks of stretches
+  split_kernel split = nullptr;
+  join_kernel join = nullptr;
+  std::int32_t width = 1;
+  std::int32_t levels = 0;         // of a block of stretches
+  std::int32_t fewest_values = 0;  // left for a block of stretches
+  std::int32_t wave_passes = 1;    // of one sweep of the wave
   // Fewer rows a thread than this, and sharing a block costs more than it gives: 20,000 values
   // on AVX-512, some 400 rows for each of 3 threads, ran at 0.3 to 0.9 of one thread's speed.
   std::int32_t fewest_rows_a_thread = 768;
