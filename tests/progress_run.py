@@ -5,6 +5,9 @@ whatever the terminal's width, the screen afterwards holds exactly the program's
 that ends or stops the run leaves the screen clean, an ignored interrupt changes nothing, and
 standard output's bytes never change.
 
+With INTSORT_THREADS set, the runs are made on that many threads, and so are as much longer in
+processor time.
+
 Usage: tests/progress_run.py [--no-terminal] PROGRAM... (the command that runs the program: an
 emulator and its arguments may come first). --no-terminal makes only the runs without a terminal,
 for a program that cannot have one here (the Windows program under Wine).
@@ -308,6 +311,15 @@ class Job:
         return self.status
 
 
+def sort_threads():
+    """The threads that INTSORT_THREADS asks the program to sort on: the runs must be long by
+    the clock on each of them, and processor time sums them."""
+    setting = os.environ.get("INTSORT_THREADS", "")
+    if not setting.isdigit():
+        return 1
+    return int(setting) or len(os.sched_getaffinity(0))
+
+
 def processor_time_of(program, input_file):
     """A plain run, standard output and error as pipes; returns (stdout, stderr, status,
     processor seconds)."""
@@ -440,10 +452,10 @@ def main():
             with open(input_file, "wb") as file:
                 file.write(input_of(count))
             output, error, status, seconds = processor_time_of(program, input_file)
-            if seconds >= SORT_SECONDS or count >= 4000000:
+            if seconds >= SORT_SECONDS * sort_threads() or count >= 4000000:
                 break
             count = min(4000000, count * 2 if seconds < 0.2
-                        else int(count * 1.1 * (SORT_SECONDS / seconds) ** 0.5))
+                        else int(count * 1.1 * (SORT_SECONDS * sort_threads() / seconds) ** 0.5))
         print(f"{count} values take {seconds:.1f} s of processor time")
         check("a long run ends with status 0", status == 0, f"status {status}")
         check("standard error as a pipe receives nothing", error == b"", repr(error[:200]))
