@@ -110,25 +110,23 @@ bool pass_runner::make_room(std::int32_t values_left) {
   return scratch_ != nullptr;
 }
 
-void pass_runner::start_team(std::int32_t members) {
-  // As many threads as the first shared block wants, the largest: the blocks after it have fewer
-  // values, and an idle thread would only take turns at the processor from the others.
-  team_ = std::make_unique<thread_team>(members);
-  const auto size = static_cast<std::size_t>(team_->size());
+void pass_runner::make_members(std::int32_t members) {
+  const auto size = static_cast<std::size_t>(members);
   turns_ = std::vector<turn_counter>(size);
   waited_seconds_.assign(size, 0.0);
   row_ends_.assign(size, 0);
-  packets_ = allocate_scratch(static_cast<std::int32_t>(
-      static_cast<std::size_t>(ring_of(team_->size())) * packet_stride(kernels_)));
+  packets_ = allocate_scratch(static_cast<std::int32_t>(static_cast<std::size_t>(ring_of(members)) *
+                                                        packet_stride(kernels_)));
 }
 
 void pass_runner::run_block(std::int32_t first, std::int32_t passes, std::int32_t members) {
-  if (members > 1 && team_ == nullptr) start_team(members);
-  if (turns_.empty()) {
-    turns_ = std::vector<turn_counter>(1);
-    waited_seconds_.assign(1, 0.0);
-    row_ends_.assign(1, 0);
-    packets_ = allocate_scratch(static_cast<std::int32_t>(packet_stride(kernels_)));
+  if (members > 1 && team_ == nullptr) {
+    // As many threads as the first shared block wants, the largest: the blocks after it have
+    // fewer values, and an idle thread would only take turns at the processor from the others.
+    team_ = std::make_unique<thread_team>(members);
+    make_members(team_->size());
+  } else if (turns_.empty()) {
+    make_members(1);
   }
   members = std::min(members, static_cast<std::int32_t>(turns_.size()));
   const std::int32_t values_left = count_ - first;

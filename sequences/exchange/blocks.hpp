@@ -66,7 +66,8 @@ class pass_runner {
  private:
   [[nodiscard]] std::int32_t threads_at_hand() const;
   bool make_room(std::int32_t values_left);
-  void start_team(std::int32_t members);
+  // The turns, packets and rows of blocks shared by up to `members` threads.
+  void make_members(std::int32_t members);
   void share_rows(std::size_t rows, std::int32_t members);
   void learn_shares(double block_seconds);
 
