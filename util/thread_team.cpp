@@ -1,18 +1,28 @@
 #include "util/thread_team.hpp"
 
 #include <cstddef>
+#include <new>  // std::bad_alloc
 #include <system_error>
 
 namespace intsort::detail {
 
-thread_team::thread_team(std::int32_t threads)
-    : answers_(static_cast<std::size_t>(threads > 1 ? threads - 1 : 0)) {
-  workers_.reserve(answers_.size());
-  for (std::int32_t member = 1; member < threads; ++member) {
+thread_team::thread_team(std::int32_t threads) noexcept {
+  const auto workers = static_cast<std::size_t>(threads > 1 ? threads - 1 : 0);
+  try {
+    answers_ = std::vector<turn_counter>(workers);
+    workers_.reserve(workers);
+  } catch (const std::bad_alloc&) {
+    // No room even to keep the workers' answers: the calling thread alone.
+    return;
+  }
+  for (std::size_t worker = 0; worker < workers; ++worker) {
+    const auto member = static_cast<std::int32_t>(worker + 1);
     try {
       workers_.emplace_back([this, member] { serve(member); });
     } catch (const std::system_error&) {
       // Fewer threads do the same work: every job is split among the members there are.
+      break;
+    } catch (const std::bad_alloc&) {
       break;
     }
   }
@@ -24,22 +34,23 @@ thread_team::~thread_team() {
   for (std::thread& worker : workers_) worker.join();
 }
 
-void thread_team::run(std::int32_t members, const std::function<void(std::int32_t)>& job) {
-  job_ = &job;
+void thread_team::run_job(std::int32_t members, job_ref job) noexcept {
+  job_ = job;
   members_ = members;
   const std::int32_t number = jobs_.now() + 1;
   jobs_.raise_to(number);
-  job(0);
+  job.call(job.context, 0);
+  // Only the workers that started answer.
   for (std::size_t worker = 0; worker < workers_.size(); ++worker)
     answers_[worker].wait_for(number);
 }
 
-void thread_team::serve(std::int32_t member) {
+void thread_team::serve(std::int32_t member) noexcept {
   const auto answer = static_cast<std::size_t>(member - 1);
   for (std::int32_t job = 1;; ++job) {
     jobs_.wait_for(job);
     if (stopping_) return;
-    if (member < members_) (*job_)(member);
+    if (member < members_) job_.call(job_.context, member);
     answers_[answer].raise_to(job);
   }
 }

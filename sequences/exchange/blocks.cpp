@@ -8,6 +8,7 @@
 #include <functional>
 #include <new>  // std::align_val_t, std::nothrow
 
+#include "intsort/sequences/sort_threads.hpp"
 #include "sequences/exchange/stretch_block.hpp"
 
 namespace intsort::detail {
@@ -21,6 +22,10 @@ constexpr std::align_val_t SCRATCH_ALIGNMENT{64};
 constexpr double SPEED_THREADS_MUST_BEAT = 1.5;
 // Packets under way beyond one a thread, so that a thread held up for a moment holds up no other.
 constexpr std::int32_t RING_SLACK = 1;
+// A shared block that reaches this much of its members' worth lets the team grow again.
+constexpr double GROW_FROM = 0.8;
+using clock_type = std::chrono::steady_clock;
+constexpr clock_type::duration TRY_MORE_AFTER = std::chrono::seconds(1);
 
 // A block of stretches on `members` threads, and its share of useful work.
 struct block_choice {
@@ -77,10 +82,22 @@ block_plan plan_block(const path_kernels& kernels, std::int32_t values_left, std
 
 pass_runner::pass_runner(const path_kernels& kernels, std::int32_t* values, std::int32_t count,
                          std::int32_t threads)
-    : kernels_(kernels), values_(values), count_(count), threads_(std::max(threads, 1)) {}
+    : kernels_(kernels),
+      values_(values),
+      count_(count),
+      threads_(std::max(threads, 1)),
+      team_limit_(threads_),
+      limited_at_(clock_type::now()) {}
 
-std::int32_t pass_runner::threads_at_hand() const {
-  return team_ == nullptr ? threads_ : team_->size();
+std::int32_t pass_runner::threads_at_hand() {
+  // A team kept small tries one thread more now and then: the work that took the processors
+  // from it may have ended.
+  const auto now = clock_type::now();
+  if (team_limit_ < threads_ && now - limited_at_ >= TRY_MORE_AFTER) {
+    ++team_limit_;
+    limited_at_ = now;
+  }
+  return std::min(team_ == nullptr ? threads_ : team_->size(), team_limit_);
 }
 
 std::int32_t pass_runner::block_passes(std::int32_t values_left) {
@@ -113,7 +130,7 @@ bool pass_runner::make_room(std::int32_t values_left) {
 void pass_runner::make_members(std::int32_t members) {
   const auto size = static_cast<std::size_t>(members);
   turns_ = std::vector<turn_counter>(size);
-  waited_seconds_.assign(size, 0.0);
+  reports_.assign(size, member_report{});
   row_ends_.assign(size, 0);
   packets_ = allocate_scratch(static_cast<std::int32_t>(static_cast<std::size_t>(ring_of(members)) *
                                                         packet_stride(kernels_)));
@@ -135,22 +152,28 @@ void pass_runner::run_block(std::int32_t first, std::int32_t passes, std::int32_
     return;
   }
   for (turn_counter& turn : turns_) turn.start_over();
-  share_rows(static_cast<std::size_t>(values_left / kernels_.width), members);
+  const auto rows = static_cast<std::size_t>(values_left / kernels_.width);
+  share_rows(rows, members);
   const stretch_block block{&kernels_,        values_ + first,  values_left,
                             passes,           scratch_.get(),   members,
                             ring_of(members), packets_.get(),   packet_stride(kernels_),
-                            turns_.data(),    row_ends_.data(), waited_seconds_.data()};
+                            turns_.data(),    row_ends_.data(), reports_.data()};
   if (members == 1) {
     run_stretch_block_member(block, 0);
     return;
   }
-  const auto start = std::chrono::steady_clock::now();
-  team_->run(members, [&block](std::int32_t member) { run_stretch_block_member(block, member); });
-  learn_shares(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  const auto start = clock_type::now();
+  auto member_part = [&block](std::int32_t member) noexcept {
+    run_stretch_block_member(block, member);
+  };
+  team_->run(members, member_part);
+  const double block_seconds = std::chrono::duration<double>(clock_type::now() - start).count();
+  learn_shares(block_seconds);
+  follow_speed(passes, rows, members, block_seconds);
 }
 
 // The rows by the members' shares, equal at first. The cores of one machine differ, a virtual
-// machine's the more, and in a ring every member waits for the slowest.
+// machine's the more, and the members downstream of a slow one wait for it.
 void pass_runner::share_rows(std::size_t rows, std::int32_t members) {
   const auto shared = static_cast<std::size_t>(members);
   if (shares_.size() != shared) shares_.assign(shared, 1.0 / static_cast<double>(shared));
@@ -170,16 +193,45 @@ void pass_runner::learn_shares(double block_seconds) {
   if (block_seconds <= 0.0) return;
   const std::size_t shared = shares_.size();
   double mean = 0.0;
-  for (std::size_t member = 0; member < shared; ++member) mean += waited_seconds_[member];
+  for (std::size_t member = 0; member < shared; ++member) mean += reports_[member].waited_seconds;
   mean /= static_cast<double>(shared);
   const double least = 0.25 / static_cast<double>(shared);
   double total = 0.0;
   for (std::size_t member = 0; member < shared; ++member) {
-    const double change = (waited_seconds_[member] - mean) / block_seconds;
+    const double change = (reports_[member].waited_seconds - mean) / block_seconds;
     shares_[member] = std::max(shares_[member] * (1.0 + change), least);
     total += shares_[member];
   }
   std::ranges::transform(shares_, shares_.begin(), [total](double share) { return share / total; });
+}
+
+// One thread would have run the block's groups, and filled its lanes once, at the pace of the
+// fastest member while it ran pieces: other work on the machine slows a member's pieces only
+// where it takes the member's processor from it. A team slower than that is halved, since other
+// work holds its members back, and one that reaches most of its members' worth may try one more.
+void pass_runner::follow_speed(std::int32_t passes, std::size_t rows, std::int32_t members,
+                               double block_seconds) {
+  double fastest = 0.0;
+  for (std::size_t member = 0; member < static_cast<std::size_t>(members); ++member) {
+    const member_report& report = reports_[member];
+    if (report.busy_seconds > 0.0) {
+      fastest = std::max(fastest, static_cast<double>(report.rows_swept) / report.busy_seconds);
+    }
+  }
+  if (fastest <= 0.0 || block_seconds <= 0.0) return;
+  const double one_thread_seconds =
+      static_cast<double>(block_packets(kernels_, passes, 1)) * static_cast<double>(rows) / fastest;
+  const double speedup = one_thread_seconds / block_seconds;
+  if (speedup < 1.0) {
+    team_limit_ = std::max(1, members / 2);
+    limited_at_ = clock_type::now();
+  } else if (speedup >= GROW_FROM * members && members == team_limit_) {
+    team_limit_ = std::min(members + 1, threads_);
+  }
+}
+
+std::int32_t threads_to_start(std::int32_t threads) {
+  return std::min(threads, usable_processors());
 }
 
 void scratch_deleter::operator()(std::int32_t* block) const {

@@ -2,12 +2,14 @@
 
 // Internal to the exchange sort: how the passes divide into blocks, each run by a set's kernels
 // on one thread or several.
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "intsort/sequences/exchange_passes.hpp"
 #include "sequences/exchange/kernels.hpp"
+#include "sequences/exchange/stretch_block.hpp"
 #include "util/thread_team.hpp"
 #include "util/turn_counter.hpp"
 
@@ -42,10 +44,11 @@ using scratch_block =
 
 // Runs the passes of one sort over values[0, count) with a set's kernels: in blocks of stretches
 // while they pay, through a scratch block that it allocates when the first block does and keeps,
-// and on up to `threads` threads, as many as the first block shared wants, started for it and kept
-// too; where a
-// scratch block cannot be had, the wave runs every pass, and where a thread cannot be started,
-// fewer share the blocks.
+// and on up to `threads` threads, as many as the first block shared wants, started for it and
+// kept too. Where a scratch block cannot be had, the wave runs every pass, and where a thread
+// cannot be started, fewer share the blocks. After each shared block it compares the block's
+// speed with one thread's: a team that falls behind shrinks for the blocks that follow, and one
+// that keeps up grows again.
 class pass_runner {
  public:
   pass_runner(const path_kernels& kernels, std::int32_t* values, std::int32_t count,
@@ -63,29 +66,41 @@ class pass_runner {
   // 0 < passes <= (count - first) / width.
   void run_block(std::int32_t first, std::int32_t passes, std::int32_t members);
 
+  // The most threads the next blocks may share: at first `threads`, then what the blocks' speeds
+  // allow, and one more about every second while that is fewer.
+  [[nodiscard]] std::int32_t team_limit() const { return team_limit_; }
+
  private:
-  [[nodiscard]] std::int32_t threads_at_hand() const;
+  [[nodiscard]] std::int32_t threads_at_hand();
   bool make_room(std::int32_t values_left);
   // The turns, packets and rows of blocks shared by up to `members` threads.
   void make_members(std::int32_t members);
   void share_rows(std::size_t rows, std::int32_t members);
   void learn_shares(double block_seconds);
+  void follow_speed(std::int32_t passes, std::size_t rows, std::int32_t members,
+                    double block_seconds);
 
   const path_kernels& kernels_;
   std::int32_t* values_;
   std::int32_t count_;
   std::int32_t threads_;
+  std::int32_t team_limit_;
+  std::chrono::steady_clock::time_point limited_at_;  // when team_limit_ last changed
   scratch_block scratch_;
   std::int32_t scratch_values_ = 0;
   std::unique_ptr<thread_team> team_;
   scratch_block packets_;
   std::vector<turn_counter> turns_;
-  // Per member, its share of the rows of a block shared by shares_.size() members, and what the
-  // members waited in the last one.
+  // Per member, its share of the rows of a block shared by shares_.size() members, and what it
+  // did in the last one.
   std::vector<double> shares_;
-  std::vector<double> waited_seconds_;
+  std::vector<member_report> reports_;
   std::vector<std::size_t> row_ends_;
 };
+
+// The threads that a sort asked to use `threads` starts: no more than the processors the process
+// may run on, since a thread beyond them only takes turns with the others.
+[[nodiscard]] std::int32_t threads_to_start(std::int32_t threads);
 
 // Whether the library's sources were compiled with optimisation, as their build type's flags
 // say: a release build without them runs its paths many times slower and stays correct, so only

@@ -1,7 +1,7 @@
 #pragma once
 
 // Internal to the exchange sort: one block of passes over the values split into one stretch a
-// vector lane, run by one thread or by several in a ring.
+// vector lane, run by one thread or shared by several.
 #include <cstddef>
 #include <cstdint>
 
@@ -9,6 +9,15 @@
 #include "util/turn_counter.hpp"
 
 namespace intsort::detail {
+
+// What one member did in a block.
+struct member_report {
+  // The time it waited for its own range's turns once under way, and the time it ran pieces.
+  double waited_seconds;
+  double busy_seconds;
+  // The rows it swept, one for each row of each piece it ran.
+  std::int64_t rows_swept;
+};
 
 // Pass i carries a running minimum across the elements after i (see exchange_wave). Here a group
 // of `levels` consecutive passes keeps its running minima in one lane of `levels` vectors, and
@@ -18,46 +27,56 @@ namespace intsort::detail {
 // packet of stages, one group a lane, and move one lane on each time the packet has swept all
 // the rows (exchange_sweep).
 //
-// Several threads share a block by rows: member m sweeps its own rows of every packet and hands it
-// on to member m + 1, so that only the packets travel from core to core and each member's rows
-// stay in its own cache. `ring` packets
-// are under way at once; the last member moves the groups of packet q one lane on, and the first
-// member takes them up again as packet q + ring, with a new group in lane 0. So lane c of packet
-// q holds group q - c * ring, member 0 can run up to `ring - members` packets ahead of the
-// slowest, and the groups take (width - 1) * ring packets to fill and empty the lanes.
+// The rows are cut into ranges, one a member, and a piece is one range swept for one packet. A
+// packet goes over the ranges in order, and a range meets the packets in order; `ring` packets
+// are under way at once, and the group leaving the last lane of packet q makes room for a new
+// one in lane 0 of packet q + ring. So lane c of packet q holds group q - c * ring, and piece
+// (q, r) waits for pieces (q - 1, r) and (q, r - 1), and piece (q, 0) for (q - ring, last).
+// Each range's turn counter says how far it is: twice the packets done on it, plus one while a
+// member runs the next.
+//
+// Any member may run any piece whose turn has come, claiming it on the range's counter; a member
+// runs its own range's pieces, and another's only when it has waited a while for a piece whose
+// owner has not started it. So the rows stay in one member's cache while every member runs, and
+// the block goes on when one is off its processor between pieces, as happens on a processor
+// shared with other work.
 //
 // Stretch c meets the groups in pass order and each group meets the stretches in element order,
 // then the few values past the last whole stretch, so every comparison is one the plain loop
-// makes, between the same two values, after the comparisons it depends on; the number of members
-// changes only who makes it. A group starts with empty stages (the greatest value): the first
-// value it meets becomes its minimum and leaves the greatest value behind, which no later stage
-// changes, as in the plain loop, where the place of pass i's element holds the pass's minimum
-// only at the end. The places that a block's passes make final hold the greatest value in the
-// scratch block until the block ends, so they pass every later group unchanged; a block
-// therefore serves at most a stretch's length of passes, after which stretch 0 would be idle, and
-// the next block splits the values that are left anew.
+// makes, between the same two values, after the comparisons it depends on; who runs a piece
+// changes nothing. A group starts with empty stages (the greatest value): the first value it
+// meets becomes its minimum and leaves the greatest value behind, which no later stage changes,
+// as in the plain loop, where the place of pass i's element holds the pass's minimum only at the
+// end. The places that a block's passes make final hold the greatest value in the scratch block
+// until the block ends, so they pass every later group unchanged; a block therefore serves at
+// most a stretch's length of passes, after which stretch 0 would be idle, and the next block
+// splits the values that are left anew.
 struct stretch_block {
   const path_kernels* kernels;
   std::int32_t* values;
   std::int32_t count;
   std::int32_t passes;    // 0 < passes <= count / width
   std::int32_t* scratch;  // count values, aligned for any vector
-  std::int32_t members;   // at most the stretch's rows
+  std::int32_t members;   // at most the stretch's rows; member m owns range m
   std::int32_t ring;      // at least `members`
   std::int32_t* packets;  // `ring` packets of levels * width stages, packet_stride apart
   std::size_t packet_stride;
-  turn_counter* turns;  // per member, the packets it has handed on; all 0 at the start
-  // Member m's rows are [row_ends[m - 1], row_ends[m]), from 0 to the stretch's length: a member
+  turn_counter* turns;  // per range; all 0 at the start
+  // Range r's rows are [row_ends[r - 1], row_ends[r]), from 0 to the stretch's length: a member
   // on a slower core takes fewer, so that the others wait less for it.
   const std::size_t* row_ends;
-  // Per member, the time it waited for its turns once under way, written when it is done.
-  double* waited_seconds;
+  member_report* reports;  // per member, written when it is done
 };
 
 // The values a packet of stages takes for `kernels`, rounded up to whole cache lines.
 [[nodiscard]] std::size_t packet_stride(const path_kernels& kernels);
 
-// Member `member`'s part of the block: its rows of every packet, in turn with the others.
+// The packets that a block of `passes` passes takes with `kernels` and `ring` packets under way:
+// its groups, and the packets that fill and empty the lanes.
+[[nodiscard]] std::int32_t block_packets(const path_kernels& kernels, std::int32_t passes,
+                                         std::int32_t ring);
+
+// Member `member`'s part of the block: its range's pieces, and others' that it finds waiting.
 void run_stretch_block_member(const stretch_block& block, std::int32_t member);
 
 // The split and join kernels of a set of WIDTH lanes. Element t of stretch `lane` goes to

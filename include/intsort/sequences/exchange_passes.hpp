@@ -66,8 +66,10 @@ class scoped_instruction_set {
 // count of 0 or less touches nothing. For many values still to sort, the passes go in blocks
 // through a scratch block of count - first values, allocated for the call and released before it
 // returns; where it cannot be had, they run without it, more slowly, to the same result. A block
-// of enough values is shared by up to `threads` threads, started for the call and ended before it
-// returns; where fewer can be started, fewer share it, to the same result.
+// of enough values is shared by up to `threads` threads, and no more than the processors the
+// process may run on (usable_processors), started for the call and ended before it returns;
+// where fewer can be started, or other work on the processors holds them back, fewer share it,
+// to the same result.
 void exchange_passes(std::int32_t* values, std::int32_t count, std::int32_t first,
                      std::int32_t last, instruction_set set, std::int32_t threads = 1);
 
