@@ -69,7 +69,10 @@ TEST(MisalignedStack, EveryKernelSortsWhateverTheStacksAlignment) {
     const std::vector<std::int32_t> stages_before(detail::packet_stride(kernels), INT32_MAX);
     std::vector<std::int32_t> swept = input;
     std::vector<std::int32_t> stages_after = stages_before;
-    if (kernels.sweep != nullptr) kernels.sweep(swept.data(), rows, stages_after.data());
+    // From the input into a copy of it, as the members of a shared block sweep.
+    if (kernels.sweep != nullptr) {
+      kernels.sweep(input.data(), swept.data(), rows, stages_after.data());
+    }
     for (const std::uint32_t offset : {0U, 4U, 8U, 12U}) {
       std::vector<std::int32_t> values = input;
       call_with_stack_offset({reinterpret_cast<const void*>(kernels.wave),
@@ -79,10 +82,10 @@ TEST(MisalignedStack, EveryKernelSortsWhateverTheStacksAlignment) {
       if (kernels.sweep == nullptr) continue;
       values = input;
       std::vector<std::int32_t> stages = stages_before;
-      call_with_stack_offset(
-          {reinterpret_cast<const void*>(kernels.sweep),
-           {word(values.data()), word(static_cast<std::int32_t>(rows)), word(stages.data()), 0}},
-          offset);
+      call_with_stack_offset({reinterpret_cast<const void*>(kernels.sweep),
+                              {word(input.data()), word(values.data()),
+                               word(static_cast<std::int32_t>(rows)), word(stages.data())}},
+                             offset);
       EXPECT_EQ(values, swept) << path.name << " sweep, stack " << offset << " bytes off";
       EXPECT_EQ(stages, stages_after) << path.name << " sweep, stack " << offset << " bytes off";
     }

@@ -16,6 +16,7 @@ namespace {
 
 // The widest vector of any set, 64 bytes (AVX-512): rows of the scratch block start on it.
 constexpr std::align_val_t SCRATCH_ALIGNMENT{64};
+constexpr std::size_t SCRATCH_ALIGNMENT_VALUES = 64 / sizeof(std::int32_t);
 
 // The speed, against one thread's, that a block on several threads must reach where the wave would
 // run on one.
@@ -109,7 +110,7 @@ void pass_runner::run(std::int32_t first, std::int32_t last) {
   last = std::min(last, count_);
   while (first < last) {
     const block_plan plan = plan_block(kernels_, count_ - first, threads_at_hand());
-    if (plan.passes == 0 || !make_room(count_ - first)) {
+    if (plan.passes == 0 || !make_room(static_cast<std::size_t>(count_ - first))) {
       kernels_.wave(values_, count_, first, last);
       return;
     }
@@ -119,21 +120,21 @@ void pass_runner::run(std::int32_t first, std::int32_t last) {
   }
 }
 
-bool pass_runner::make_room(std::int32_t values_left) {
-  if (scratch_values_ < values_left) {
-    scratch_ = allocate_scratch(values_left);
-    scratch_values_ = scratch_ == nullptr ? 0 : values_left;
+bool pass_runner::make_room(std::size_t values) {
+  if (scratch_values_ < values) {
+    scratch_ = allocate_scratch(values);
+    scratch_values_ = scratch_ == nullptr ? 0 : values;
   }
   return scratch_ != nullptr;
 }
 
 void pass_runner::make_members(std::int32_t members) {
   const auto size = static_cast<std::size_t>(members);
-  turns_ = std::vector<turn_counter>(size);
+  ledgers_ = std::vector<range_ledger>(size);
   reports_.assign(size, member_report{});
   row_ends_.assign(size, 0);
-  packets_ = allocate_scratch(static_cast<std::int32_t>(static_cast<std::size_t>(ring_of(members)) *
-                                                        packet_stride(kernels_)));
+  packets_ = allocate_scratch(static_cast<std::size_t>(ring_of(members)) * packet_stride(kernels_));
+  member_stages_ = allocate_scratch(size * packet_stride(kernels_));
 }
 
 void pass_runner::run_block(std::int32_t first, std::int32_t passes, std::int32_t members) {
@@ -142,22 +143,42 @@ void pass_runner::run_block(std::int32_t first, std::int32_t passes, std::int32_
     // fewer values, and an idle thread would only take turns at the processor from the others.
     team_ = std::make_unique<thread_team>(members);
     make_members(team_->size());
-  } else if (turns_.empty()) {
+  } else if (ledgers_.empty()) {
     make_members(1);
   }
-  members = std::min(members, static_cast<std::int32_t>(turns_.size()));
+  members = std::min(members, static_cast<std::int32_t>(ledgers_.size()));
   const std::int32_t values_left = count_ - first;
-  if (!make_room(values_left) || packets_ == nullptr) {
+  const std::size_t copy_stride =
+      (static_cast<std::size_t>(values_left) + SCRATCH_ALIGNMENT_VALUES - 1) /
+      SCRATCH_ALIGNMENT_VALUES * SCRATCH_ALIGNMENT_VALUES;
+  // A shared block keeps copies of the rows, so that a member can run a piece whose runner has
+  // stalled; where they cannot be had, its pieces run in place, each by one member.
+  int copies = members > 1 ? range_ledger::COPIES : 1;
+  if (copies > 1 && !make_room(static_cast<std::size_t>(copies) * copy_stride)) copies = 1;
+  if (!make_room(copy_stride) || packets_ == nullptr || member_stages_ == nullptr) {
     kernels_.wave(values_, count_, first, first + passes);
     return;
   }
-  for (turn_counter& turn : turns_) turn.start_over();
+  for (std::size_t range = 0; range < ledgers_.size(); ++range)
+    ledgers_[range].start_over(static_cast<int>(range));
   const auto rows = static_cast<std::size_t>(values_left / kernels_.width);
   share_rows(rows, members);
-  const stretch_block block{&kernels_,        values_ + first,  values_left,
-                            passes,           scratch_.get(),   members,
-                            ring_of(members), packets_.get(),   packet_stride(kernels_),
-                            turns_.data(),    row_ends_.data(), reports_.data()};
+  const stretch_block block{&kernels_,
+                            values_ + first,
+                            values_left,
+                            passes,
+                            scratch_.get(),
+                            copies,
+                            copy_stride,
+                            members,
+                            ring_of(members),
+                            packets_.get(),
+                            packet_stride(kernels_),
+                            member_stages_.get(),
+                            ledgers_.data(),
+                            seconds_a_row_,
+                            row_ends_.data(),
+                            reports_.data()};
   if (members == 1) {
     run_stretch_block_member(block, 0);
     return;
@@ -219,6 +240,7 @@ void pass_runner::follow_speed(std::int32_t passes, std::size_t rows, std::int32
     }
   }
   if (fastest <= 0.0 || block_seconds <= 0.0) return;
+  seconds_a_row_ = 1.0 / fastest;
   const double one_thread_seconds =
       static_cast<double>(block_packets(kernels_, passes, 1)) * static_cast<double>(rows) / fastest;
   const double speedup = one_thread_seconds / block_seconds;
@@ -238,10 +260,10 @@ void scratch_deleter::operator()(std::int32_t* block) const {
   ::operator delete[](block, SCRATCH_ALIGNMENT);
 }
 
-scratch_block allocate_scratch(std::int32_t values) {
+scratch_block allocate_scratch(std::size_t values) {
   // In 32-bit code the bytes of the largest counts do not fit a size_t.
-  if (static_cast<std::uint64_t>(values) > SIZE_MAX / sizeof(std::int32_t)) return nullptr;
-  const std::size_t bytes = static_cast<std::size_t>(values) * sizeof(std::int32_t);
+  if (values > SIZE_MAX / sizeof(std::int32_t)) return nullptr;
+  const std::size_t bytes = values * sizeof(std::int32_t);
   return scratch_block(
       static_cast<std::int32_t*>(::operator new[](bytes, SCRATCH_ALIGNMENT, std::nothrow)));
 }

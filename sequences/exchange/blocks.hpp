@@ -11,7 +11,6 @@
 #include "sequences/exchange/kernels.hpp"
 #include "sequences/exchange/stretch_block.hpp"
 #include "util/thread_team.hpp"
-#include "util/turn_counter.hpp"
 
 namespace intsort::detail {
 
@@ -40,7 +39,7 @@ using scratch_block =
     std::unique_ptr<std::int32_t[], scratch_deleter>;  // NOLINT(cppcoreguidelines-avoid-c-arrays)
 
 // A scratch block of `values` values, aligned for any vector; null when it cannot be had.
-[[nodiscard]] scratch_block allocate_scratch(std::int32_t values);
+[[nodiscard]] scratch_block allocate_scratch(std::size_t values);
 
 // Runs the passes of one sort over values[0, count) with a set's kernels: in blocks of stretches
 // while they pay, through a scratch block that it allocates when the first block does and keeps,
@@ -72,7 +71,7 @@ class pass_runner {
 
  private:
   [[nodiscard]] std::int32_t threads_at_hand();
-  bool make_room(std::int32_t values_left);
+  bool make_room(std::size_t values);
   // The turns, packets and rows of blocks shared by up to `members` threads.
   void make_members(std::int32_t members);
   void share_rows(std::size_t rows, std::int32_t members);
@@ -87,10 +86,12 @@ class pass_runner {
   std::int32_t team_limit_;
   std::chrono::steady_clock::time_point limited_at_;  // when team_limit_ last changed
   scratch_block scratch_;
-  std::int32_t scratch_values_ = 0;
+  std::size_t scratch_values_ = 0;
   std::unique_ptr<thread_team> team_;
   scratch_block packets_;
-  std::vector<turn_counter> turns_;
+  scratch_block member_stages_;
+  std::vector<range_ledger> ledgers_;
+  double seconds_a_row_ = 0.0;  // of the fastest member in the last shared block
   // Per member, its share of the rows of a block shared by shares_.size() members, and what it
   // did in the last one.
   std::vector<double> shares_;

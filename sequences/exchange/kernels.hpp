@@ -12,14 +12,16 @@ namespace intsort::detail {
 // Runs passes [first, last) over values[0, count) with the wave (wave.hpp).
 using wave_kernel = void (*)(std::int32_t* values, std::int32_t count, std::int32_t first,
                              std::int32_t last);
-// Orders `steps` rows of a block of stretches against a group's running minima (sweep.hpp).
-using sweep_kernel = void (*)(std::int32_t* rows, std::size_t steps, std::int32_t* stages);
+// Orders `steps` rows of a block of stretches against a packet's running minima (sweep.hpp).
+using sweep_kernel = void (*)(const std::int32_t* from, std::int32_t* into, std::size_t steps,
+                              std::int32_t* stages);
 
 // NOLINTNEXTLINE(cppcoreguidelines-macro-usage)
-#define INTSORT_DECLARE_KERNELS(name, ...)                                                \
-  void exchange_wave_##name(std::int32_t* values, std::int32_t count, std::int32_t first, \
-                            std::int32_t last);                                           \
-  void exchange_sweep_##name(std::int32_t* rows, std::size_t steps, std::int32_t* stages);
+#define INTSORT_DECLARE_KERNELS(name, ...)                                                    \
+  void exchange_wave_##name(std::int32_t* values, std::int32_t count, std::int32_t first,     \
+                            std::int32_t last);                                               \
+  void exchange_sweep_##name(const std::int32_t* from, std::int32_t* into, std::size_t steps, \
+                             std::int32_t* stages);
 INTSORT_INSTRUCTION_SETS(INTSORT_DECLARE_KERNELS)
 #undef INTSORT_DECLARE_KERNELS
 

@@ -31,9 +31,11 @@ void INTSORT_ENTRY(exchange_wave_, INTSORT_SET)(std::int32_t* values, std::int32
   exchange_wave<lanes, SHAPE.wave>::run(values, count, first, last);
 }
 
-void INTSORT_ENTRY(exchange_sweep_, INTSORT_SET)(std::int32_t* rows, std::size_t steps,
-                                                 std::int32_t* stages) {
-  if constexpr (SHAPE.levels > 0) exchange_sweep<lanes, SHAPE.levels>::run(rows, steps, stages);
+void INTSORT_ENTRY(exchange_sweep_, INTSORT_SET)(const std::int32_t* from, std::int32_t* into,
+                                                 std::size_t steps, std::int32_t* stages) {
+  if constexpr (SHAPE.levels > 0) {
+    exchange_sweep<lanes, SHAPE.levels>::run(from, into, steps, stages);
+  }
 }
 
 }  // namespace intsort::detail

@@ -15,25 +15,35 @@ constexpr std::int32_t IDLE = INT32_MIN;
 constexpr std::size_t CACHE_LINE_VALUES = 64 / sizeof(std::int32_t);
 using clock_type = std::chrono::steady_clock;
 
-// How long a piece whose turn has come must wait for its owner before another member runs it:
-// an owner that waits for it by spinning claims it within a microsecond, one woken from sleep
-// within some tens, and one that lost its processor only after milliseconds.
-constexpr clock_type::duration GRACE = std::chrono::microseconds(40);
-// How long a member spins on a piece that another runs before it sleeps: as long as its waits
-// have lately lasted, from 20 µs to 2 ms, halved by each wait that outlasts it and doubled by each
-// that does not. While the members run in step a turn comes within microseconds, and a member
-// woken from sleep takes 50 µs or more to run again, which every member after it waits for; but
-// a member that keeps waiting longer than it spins is better asleep, leaving its processor to
-// the work that holds the others up. After a sleep of at most NAP, it looks again for pieces
-// left waiting.
+// A member waiting for its piece watches only the range it waits for; every LOOK_EVERY it looks
+// further along what it waits for, to the first piece not done. Another member runs that piece
+// only once its owner has most likely lost its processor, since the rows then come from another
+// core's cache: a piece left waiting, after three times as long as a piece takes and at least
+// GRACE_SECONDS (an owner woken from sleep runs again within some tens of microseconds), and a
+// piece being run, after four times as long as a piece takes and BACKUP_MARGIN_SECONDS more (a
+// virtual machine's host takes a processor away for some tens of microseconds many times a
+// second, and for milliseconds now and then; another program on the same processor, for a time
+// slice of milliseconds). A range whose last piece another member ran is that member's to go on
+// with, for its successor, while its owner stays away.
+constexpr clock_type::duration LOOK_EVERY = std::chrono::microseconds(20);
+constexpr double GRACE_PIECES = 3.0;
+constexpr double GRACE_SECONDS = 30e-6;
+constexpr double BACKUP_AFTER_PIECES = 4.0;
+constexpr double BACKUP_MARGIN_SECONDS = 30e-6;
+// A piece's rows are swept in chunks, between which a runner that has lost the race stops.
+constexpr std::size_t CHUNK_ROWS = 512;
+// How long a member spins on the range it waits for before it sleeps: as long as its waits have
+// lately lasted, from 20 µs to 2 ms, halved by each wait that outlasts it and doubled by each that
+// does not. While the members run in step a turn comes within microseconds, and a member woken
+// from sleep takes 50 µs or more to run again, which every member after it waits for; but a
+// member that keeps waiting longer than it spins is better asleep, leaving its processor to the
+// work that holds the others up.
 constexpr clock_type::duration LEAST_SPIN = std::chrono::microseconds(20);
 constexpr clock_type::duration MOST_SPIN = std::chrono::microseconds(2000);
-constexpr std::chrono::microseconds NAP{500};
 
 // This thread's spinning time.
 // NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables): each thread's own
 thread_local clock_type::duration spin_time = MOST_SPIN;
-constexpr int PAUSES_A_LOOK = 1;
 
 // What one block's packets need of its shape.
 struct block_shape {
@@ -63,9 +73,6 @@ struct block_shape {
 // Before packet q's sweep: group q enters lane 0, or nothing where every group has.
 void enter_group(const stretch_block& block, const block_shape& shape, std::int32_t* stages,
                  std::int32_t packet) {
-  if (packet < block.ring) {
-    for (std::size_t i = 0; i < shape.levels * shape.width; ++i) stages[i] = IDLE;
-  }
   for (std::size_t level = 0; level < shape.levels; ++level) {
     const bool active = packet < shape.groups && shape.pass_of(packet, level) < block.passes;
     stages[shape.at(level, 0)] = active ? EMPTY : IDLE;
@@ -91,7 +98,7 @@ void leave_lanes(const stretch_block& block, const block_shape& shape, std::int3
     }
     for (std::size_t level = 0; level < shape.levels; ++level) {
       const std::int32_t pass = shape.pass_of(group, level);
-      if (pass < block.passes) block.values[pass] = stages[shape.at(level, last_lane)];
+      if (pass < block.passes) store_value(block.values[pass], stages[shape.at(level, last_lane)]);
     }
   }
   for (std::size_t level = 0; level < shape.levels; ++level) {
@@ -107,18 +114,21 @@ struct piece {
   friend bool operator==(const piece&, const piece&) = default;
 };
 
-// Where the pieces that a piece waits for stand.
-enum class piece_state {
-  ready,    // its turn has come, and nobody runs it
-  running,  // a member runs it
-  moved,    // it was done while being looked at
-};
+// Copies `count` stages between a packet that members hand on and a member's own: relaxed atomic
+// accesses, since a member that loses a piece may still be reading a packet that the winner
+// writes, and drops what it read.
+void copy_stages(const std::int32_t* from, std::int32_t* into, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) store_value(into[i], load_value(from[i]));
+}
 
 // One member's run through a block.
 class member_run {
  public:
   member_run(const stretch_block& block, std::int32_t member)
-      : block_(block), shape_(block), member_(member) {}
+      : block_(block),
+        shape_(block),
+        member_(member),
+        stages_(block.member_stages + static_cast<std::size_t>(member) * block.packet_stride) {}
 
   void run() {
     for (std::int32_t packet = 0; packet < shape_.packets; ++packet) {
@@ -138,124 +148,189 @@ class member_run {
   [[nodiscard]] static double seconds(clock_type::duration time) {
     return std::chrono::duration<double>(time).count();
   }
-  [[nodiscard]] std::int32_t packets_done(std::int32_t range) const {
-    return block_.turns[range].now() / 2;
-  }
-  [[nodiscard]] bool is_done(piece p) const { return packets_done(p.range) > p.packet; }
+  [[nodiscard]] range_ledger& ledger(std::int32_t range) const { return block_.ledgers[range]; }
+  [[nodiscard]] bool is_done(piece p) const { return ledger(p.range).now().done > p.packet; }
   // Whether the pieces before `p` on its packet's way are done (the one before it on its own
-  // range is, where the range's counter stands at it).
+  // range is, where the range's ledger stands at it).
   [[nodiscard]] bool ahead_done(piece p) const {
-    if (p.range > 0) return is_done({p.packet, p.range - 1});
-    return p.packet < block_.ring || is_done({p.packet - block_.ring, block_.members - 1});
+    const piece ahead = ahead_of(p);
+    return ahead.packet < 0 || is_done(ahead);
+  }
+  [[nodiscard]] std::size_t first_row(std::int32_t range) const {
+    return range == 0 ? 0 : block_.row_ends[range - 1];
+  }
+  [[nodiscard]] std::size_t rows(std::int32_t range) const {
+    return block_.row_ends[range] - first_row(range);
   }
 
   // Moves `p` back to the first piece not yet done that it waits for, itself included, and says
-  // where that stands.
-  piece_state first_waited_for(piece& p) const {
+  // where that piece's range stands; false where `p` was done while being looked at.
+  bool first_waited_for(piece& p, range_ledger::standing& standing) const {
     for (;;) {
-      const std::int32_t turn = block_.turns[p.range].now();
-      if (turn / 2 > p.packet) return piece_state::moved;
+      standing = ledger(p.range).now();
+      if (standing.done > p.packet) return false;
       // The range's earlier packets come first.
-      p.packet = turn / 2;
-      if (turn % 2 == 1) return piece_state::running;
-      if (ahead_done(p)) return piece_state::ready;
-      p = p.range > 0 ? piece{p.packet, p.range - 1}
-                      : piece{p.packet - block_.ring, block_.members - 1};
+      p.packet = standing.done;
+      if (standing.runners > 0 || standing.publishing || ahead_done(p)) return true;
+      p = ahead_of(p);
     }
   }
 
-  // The first piece, from the ranges before this member's backwards, whose turn has come and that
-  // nobody runs; false where there is none.
-  bool find_ready(piece& found) const {
-    for (std::int32_t back = 1; back < block_.members; ++back) {
-      const std::int32_t range = (member_ - back + block_.members) % block_.members;
-      const std::int32_t turn = block_.turns[range].now();
-      const piece p{turn / 2, range};
-      if (turn % 2 == 0 && p.packet < shape_.packets && ahead_done(p)) {
-        found = p;
-        return true;
-      }
-    }
-    return false;
+  // How long a piece of `range` takes, as this member has measured its own, or the block before.
+  [[nodiscard]] double piece_seconds(std::int32_t range) const {
+    const double a_row = report_.rows_swept > 0
+                             ? report_.busy_seconds / static_cast<double>(report_.rows_swept)
+                             : block_.seconds_a_row;
+    return a_row * static_cast<double>(rows(range));
+  }
+  // How long a piece of `range` may wait for its owner, or run, before another member runs it.
+  [[nodiscard]] clock_type::duration patience(std::int32_t range, bool running) const {
+    const double pieces = piece_seconds(range);
+    const double wait = running ? BACKUP_AFTER_PIECES * pieces + BACKUP_MARGIN_SECONDS
+                                : std::max(GRACE_PIECES * pieces, GRACE_SECONDS);
+    return std::chrono::duration_cast<clock_type::duration>(std::chrono::duration<double>(wait));
+  }
+
+  // The piece that `p` waits for on its packet's way: none (packet -1) for the first packet's
+  // first range.
+  [[nodiscard]] piece ahead_of(piece p) const {
+    return p.range > 0 ? piece{p.packet, p.range - 1}
+                       : piece{p.packet - block_.ring, block_.members - 1};
   }
 
   // Returns once this member's piece of `packet` is done, by this member or another.
   void obtain(std::int32_t packet) {
     const piece own{packet, member_};
+    const piece ahead = ahead_of(own);
     const auto start = clock_type::now();
-    auto looked = start;
-    // A piece of another range left waiting, and since when this member has seen it so.
-    piece left{-1, -1};
-    auto left_since = start;
+    auto next_look = start + LOOK_EVERY;
     bool slept = false;
-    while (!is_done(own)) {
-      piece p = own;
-      const piece_state state = first_waited_for(p);
-      if (state == piece_state::moved) continue;
-      if (state == piece_state::ready && p.range == member_) {
-        try_run(p);
-        continue;
-      }
-      const auto now = clock_type::now();
-      piece waiting = p;
-      bool found = state == piece_state::ready;
-      if (!found && now - start >= GRACE && now - looked >= GRACE) {
-        looked = now;
-        found = find_ready(waiting);
-      }
-      if (found) {
-        if (waiting != left) {
-          left = waiting;
-          left_since = now;
-        } else if (now - left_since >= GRACE) {
-          try_run(waiting);
-          left = {-1, -1};
+    for (;;) {
+      const range_ledger::standing mine = ledger(member_).now();
+      if (mine.done > packet) break;
+      const bool own_turn = mine.done == packet && mine.runners == 0 && !mine.publishing;
+      if (own_turn) {
+        if (ahead.packet < 0 || is_done(ahead)) {
+          run(own, 0);
+          continue;
+        }
+        // A range that another member has taken over is its while its owner stays away.
+        const range_ledger::standing before = ledger(ahead.range).now();
+        if (before.done == ahead.packet && before.runners == 0 && !before.publishing &&
+            before.published_by != ahead.range && ahead_done(ahead)) {
+          run(ahead, 0);
           continue;
         }
       }
-      if (state == piece_state::running && now - start >= spin_time) {
-        slept = true;
-        block_.turns[p.range].sleep_for(2 * p.packet + 2, NAP);
-      } else {
-        for (int spin = 0; spin < PAUSES_A_LOOK; ++spin) spin_pause();
+      const auto now = clock_type::now();
+      if (now >= next_look) {
+        next_look = now + LOOK_EVERY;
+        if (look_around(own)) continue;
       }
+      if (now - start < spin_time) {
+        spin_pause();
+        continue;
+      }
+      // Asleep on the range this member waits for, until the next look.
+      slept = true;
+      const piece waited = own_turn ? ahead : piece{mine.done, member_};
+      const auto nap = std::chrono::duration_cast<std::chrono::microseconds>(next_look - now);
+      ledger(waited.range)
+          .sleep_until_done(waited.packet, std::max(nap, std::chrono::microseconds(1)));
     }
     spin_time = slept ? std::max(spin_time / 2, LEAST_SPIN) : std::min(spin_time * 2, MOST_SPIN);
+    watched_ = {-1, -1};
   }
 
-  void try_run(piece p) {
-    turn_counter& turn = block_.turns[p.range];
-    if (!turn.raise_from(2 * p.packet, 2 * p.packet + 1)) return;
-    run_piece(p);
-    turn.raise_to(2 * p.packet + 2);
+  // Looks along what `own` waits for, to the first piece not done: where that is another range's
+  // and has waited for its owner, or run, far longer than it should, runs it; whether it did.
+  // The member whose range comes next takes it first, others after twice as long, so that
+  // members seldom run the same piece.
+  bool look_around(piece own) {
+    const auto now = clock_type::now();
+    piece p = own;
+    range_ledger::standing standing{};
+    if (!first_waited_for(p, standing) || p.range == member_ || standing.publishing) return false;
+    const bool running = standing.runners > 0;
+    if (running && (standing.runners > 1 || block_.copies == 1)) return false;
+    if (p != watched_ || running != watched_running_) {
+      watched_ = p;
+      watched_running_ = running;
+      watched_since_ = now;
+      return false;
+    }
+    const bool next = (p.range + 1) % block_.members == member_;
+    if (now - watched_since_ < (next ? 1 : 2) * patience(p.range, running)) return false;
+    watched_ = {-1, -1};
+    run(p, running ? 1 : 0);
+    return true;
   }
 
-  void run_piece(piece p) {
+  // Runs piece `p` as its `runners`-th runner, where it can claim it so, and publishes it unless
+  // another runner has first.
+  void run(piece p, int runners) {
+    range_ledger& range = ledger(p.range);
+    range_ledger::claim claim{};
+    if (!range.try_claim(p.packet, runners, block_.copies, claim)) return;
     const auto start = clock_type::now();
     const path_kernels& kernels = *block_.kernels;
-    const auto range = static_cast<std::size_t>(p.range);
-    const std::size_t first_row = range == 0 ? 0 : block_.row_ends[range - 1];
-    const std::size_t end_row = block_.row_ends[range];
-    // Each range's rows are split and joined by its own first and last pieces.
-    if (p.packet == 0)
-      kernels.split(block_.values, shape_.stretch, block_.scratch, first_row, end_row);
-    std::int32_t* const stages =
+    const std::size_t first = first_row(p.range);
+    const std::size_t count = rows(p.range);
+    const std::size_t offset = first * shape_.width;
+    const std::int32_t* from =
+        block_.scratch + static_cast<std::size_t>(claim.from) * block_.copy_stride + offset;
+    std::int32_t* const into =
+        block_.scratch + static_cast<std::size_t>(claim.into) * block_.copy_stride + offset;
+    std::int32_t* const slot =
         block_.packets + static_cast<std::size_t>(p.packet % block_.ring) * block_.packet_stride;
-    if (p.range == 0) enter_group(block_, shape_, stages, p.packet);
-    kernels.sweep(block_.scratch + first_row * shape_.width, end_row - first_row, stages);
-    if (p.range == block_.members - 1) leave_lanes(block_, shape_, stages, p.packet);
-    if (p.packet == shape_.packets - 1) {
-      kernels.join(block_.scratch, shape_.stretch, first_row, end_row,
-                   static_cast<std::size_t>(block_.passes), block_.values);
+    const std::size_t stages = shape_.levels * shape_.width;
+    if (p.range == 0 && p.packet < block_.ring) {
+      std::fill_n(stages_, stages, IDLE);
+    } else {
+      copy_stages(slot, stages_, stages);
+    }
+    if (p.range == 0) enter_group(block_, shape_, stages_, p.packet);
+    // The first piece of a range splits its rows from the values, into its own copy.
+    if (p.packet == 0) {
+      kernels.split(block_.values, shape_.stretch, into - offset, first, first + count);
+      from = into;
+    }
+    bool open = true;
+    if (block_.copies == 1) {
+      kernels.sweep(from, into, count, stages_);
+    } else {
+      for (std::size_t done = 0; done < count && open; done += CHUNK_ROWS) {
+        const std::size_t chunk = std::min(CHUNK_ROWS, count - done);
+        kernels.sweep(from + done * shape_.width, into + done * shape_.width, chunk, stages_);
+        open = range.still_open(claim);
+      }
+    }
+    if (open && range.begin_publishing(claim)) {
+      if (p.range == block_.members - 1) leave_lanes(block_, shape_, stages_, p.packet);
+      copy_stages(stages_, slot, stages);
+      range.publish(claim, member_);
+      // The last piece of a range joins its rows back into the values.
+      if (p.packet == shape_.packets - 1) {
+        kernels.join(into - offset, shape_.stretch, first, first + count,
+                     static_cast<std::size_t>(block_.passes), block_.values);
+      }
+    } else {
+      range.drop(claim);
     }
     report_.busy_seconds += seconds(clock_type::now() - start);
-    report_.rows_swept += static_cast<std::int64_t>(end_row - first_row);
+    report_.rows_swept += static_cast<std::int64_t>(count);
   }
 
   const stretch_block& block_;
   const block_shape shape_;
   const std::int32_t member_;
+  std::int32_t* const stages_;
   member_report report_{};
+  // The piece of another range that holds this member up, whether a member runs it, and since
+  // when this member has seen it so.
+  piece watched_{-1, -1};
+  bool watched_running_ = false;
+  clock_type::time_point watched_since_;
 };
 
 }  // namespace

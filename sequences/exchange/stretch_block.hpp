@@ -2,11 +2,12 @@
 
 // Internal to the exchange sort: one block of passes over the values split into one stretch a
 // vector lane, run by one thread or shared by several.
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
 #include "sequences/exchange/kernels.hpp"
-#include "util/turn_counter.hpp"
+#include "sequences/exchange/range_ledger.hpp"
 
 namespace intsort::detail {
 
@@ -31,15 +32,17 @@ struct member_report {
 // packet goes over the ranges in order, and a range meets the packets in order; `ring` packets
 // are under way at once, and the group leaving the last lane of packet q makes room for a new
 // one in lane 0 of packet q + ring. So lane c of packet q holds group q - c * ring, and piece
-// (q, r) waits for pieces (q - 1, r) and (q, r - 1), and piece (q, 0) for (q - ring, last).
-// Each range's turn counter says how far it is: twice the packets done on it, plus one while a
-// member runs the next.
+// (q, r) waits for pieces (q - 1, r) and (q, r - 1), and piece (q, 0) for (q - ring, last). Each
+// range's ledger says how far it is and who runs its next piece.
 //
-// Any member may run any piece whose turn has come, claiming it on the range's counter; a member
+// Any member may run any piece whose turn has come, claiming it on the range's ledger; a member
 // runs its own range's pieces, and another's only when it has waited a while for a piece whose
-// owner has not started it. So the rows stay in one member's cache while every member runs, and
-// the block goes on when one is off its processor between pieces, as happens on a processor
-// shared with other work.
+// owner has not started it, or has run it far longer than a piece takes. So the rows stay in one
+// member's cache while every member runs, and the block goes on when one loses its processor,
+// between pieces or in one, as happens on a processor shared with other work: with `copies` > 1
+// a second member runs a stalled piece into a copy of the rows of its own, and the first to
+// finish publishes it (range_ledger.hpp). A member sweeps the stages of a packet in a copy of its
+// own and publishes them with the piece.
 //
 // Stretch c meets the groups in pass order and each group meets the stretches in element order,
 // then the few values past the last whole stretch, so every comparison is one the plain loop
@@ -55,13 +58,21 @@ struct stretch_block {
   const path_kernels* kernels;
   std::int32_t* values;
   std::int32_t count;
-  std::int32_t passes;    // 0 < passes <= count / width
-  std::int32_t* scratch;  // count values, aligned for any vector
+  std::int32_t passes;  // 0 < passes <= count / width
+  // `copies` copies of the rows, count values each, `copy_stride` apart and aligned for any
+  // vector: 1, where the pieces run in place and only one member may run each, or
+  // range_ledger::COPIES.
+  std::int32_t* scratch;
+  int copies;
+  std::size_t copy_stride;
   std::int32_t members;   // at most the stretch's rows; member m owns range m
   std::int32_t ring;      // at least `members`
   std::int32_t* packets;  // `ring` packets of levels * width stages, packet_stride apart
   std::size_t packet_stride;
-  turn_counter* turns;  // per range; all 0 at the start
+  std::int32_t* member_stages;  // per member, a packet's stages, packet_stride apart
+  range_ledger* ledgers;        // per range; all started over
+  // How long a piece takes a row, as a member measured it in the block before; 0 if unknown.
+  double seconds_a_row;
   // Range r's rows are [row_ends[r - 1], row_ends[r]), from 0 to the stretch's length: a member
   // on a slower core takes fewer, so that the others wait less for it.
   const std::size_t* row_ends;
@@ -79,6 +90,18 @@ struct stretch_block {
 // Member `member`'s part of the block: its range's pieces, and others' that it finds waiting.
 void run_stretch_block_member(const stretch_block& block, std::int32_t member);
 
+// A value of the block that a member which lost a piece may still read while another member
+// writes it (a member splits the rows of its first piece from the values, and the block's last
+// pieces write them back): relaxed atomic accesses, which cost what plain ones do.
+inline std::int32_t load_value(const std::int32_t& value) {
+  // The load writes nothing; std::atomic_ref takes no const type before C++26.
+  return std::atomic_ref<std::int32_t>(const_cast<std::int32_t&>(value))  // NOLINT
+      .load(std::memory_order_relaxed);
+}
+inline void store_value(std::int32_t& value, std::int32_t to) {
+  std::atomic_ref<std::int32_t>(value).store(to, std::memory_order_relaxed);
+}
+
 // The split and join kernels of a set of WIDTH lanes. Element t of stretch `lane` goes to
 // scratch[t * WIDTH + lane]; step by step, so that the writes go in order and the reads in WIDTH
 // ordered streams, three times as fast as lane by lane.
@@ -87,7 +110,7 @@ void split_rows(const std::int32_t* values, std::size_t stretch, std::int32_t* s
                 std::size_t first_row, std::size_t end_row) {
   for (std::size_t t = first_row; t < end_row; ++t) {
     for (std::size_t lane = 0; lane < WIDTH; ++lane)
-      scratch[t * WIDTH + lane] = values[lane * stretch + t];
+      scratch[t * WIDTH + lane] = load_value(values[lane * stretch + t]);
   }
 }
 
@@ -97,7 +120,7 @@ void join_rows(const std::int32_t* scratch, std::size_t stretch, std::size_t fir
                std::size_t end_row, std::size_t passes, std::int32_t* values) {
   for (std::size_t t = first_row; t < end_row; ++t) {
     for (std::size_t lane = t < passes ? 1 : 0; lane < WIDTH; ++lane)
-      values[lane * stretch + t] = scratch[t * WIDTH + lane];
+      store_value(values[lane * stretch + t], scratch[t * WIDTH + lane]);
   }
 }
 

@@ -16,21 +16,22 @@ struct exchange_sweep {
   // NOLINTNEXTLINE(cppcoreguidelines-avoid-c-arrays): plain arrays, as the vector types want
   using minima_t = vector[LEVELS];
 
-  // Orders each of `steps` rows of Lanes::WIDTH values from `rows` on against the running minima
-  // of `stages` (LEVELS rows of WIDTH values, level by level), which it leaves updated: in every
-  // lane, each level takes the row's value, keeps the lesser and hands the greater to the next.
-  static void run(std::int32_t* rows, std::size_t steps, std::int32_t* stages) {
+  // Orders each of `steps` rows of Lanes::WIDTH values from `from` on against the running minima
+  // of `stages` (LEVELS rows of WIDTH values, level by level), which it leaves updated, and writes
+  // what the rows become from `into` on (which may be `from`): in every lane, each level takes the
+  // row's value, keeps the lesser and hands the greater to the next.
+  static void run(const std::int32_t* from, std::int32_t* into, std::size_t steps,
+                  std::int32_t* stages) {
     // Minima in locals of the loop's own, so that they stay in registers across its steps.
     minima_t minima;
 #pragma GCC unroll 32
     for (std::size_t level = 0; level < LEVELS; ++level)
       minima[level] = Lanes::load(stages + level * Lanes::WIDTH);
     for (std::size_t t = 0; t < steps; ++t) {
-      std::int32_t* const at = rows + t * Lanes::WIDTH;
-      vector moving = Lanes::load(at);
+      vector moving = Lanes::load(from + t * Lanes::WIDTH);
 #pragma GCC unroll 32
       for (std::size_t level = 0; level < LEVELS; ++level) Lanes::order(minima[level], moving);
-      Lanes::store(at, moving);
+      Lanes::store(into + t * Lanes::WIDTH, moving);
     }
 #pragma GCC unroll 32
     for (std::size_t level = 0; level < LEVELS; ++level)
