@@ -3,19 +3,26 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <random>
+#include <thread>
 #include <vector>
 
 #include "intsort/sequences/exchange_passes.hpp"
 #include "sequences/exchange/blocks.hpp"
+#include "sequences/exchange/stretch_block.hpp"
+#include "tests/support/plain_exchange.hpp"
 #include "util/thread_team.hpp"
 
 #if defined(__linux__)
 #include <sched.h>
+#include <signal.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
@@ -57,8 +64,11 @@ TEST(SortThreads, UsableProcessorsAreTheAffinityMasks) {
   }
   ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
   const std::int32_t restricted = usable_processors();
+  // A sort asked for many threads starts no more than the processors it may use.
+  const std::int32_t started = detail::threads_to_start(MOST_SORT_THREADS);
   ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
   EXPECT_EQ(restricted, 1);
+  EXPECT_EQ(started, 1);
   EXPECT_EQ(usable_processors(), CPU_COUNT(&all));
 }
 #endif
@@ -120,6 +130,130 @@ TEST(ThreadedSort, ManyThreadsShareOneBlock) {
     }
   }
 }
+
+
+// The kernels of the fastest set that has blocks of stretches, with blocks shared down to 64 rows
+// a thread, so that a short sort shares them; null where no set the processor has has them.
+const detail::path_kernels* shared_block_kernels(detail::path_kernels& kernels) {
+  for (const instruction_set_path& path : instruction_set_paths()) {
+    if (can_run(path.set) && detail::kernels_of(path.set).sweep != nullptr) {
+      kernels = detail::kernels_of(path.set);
+    }
+  }
+  if (kernels.sweep == nullptr) return nullptr;
+  kernels.fewest_values = 0;
+  kernels.fewest_rows_a_thread = 64;
+  return &kernels;
+}
+
+// A member held up in a piece it has claimed, as when another program takes its processor: the
+// others run the piece into a copy of their own and go on to the block's last piece while it is
+// held, and the block leaves what the plain loop leaves.
+struct held_member {
+  static constexpr std::int32_t MEMBER = 1;
+  static constexpr std::int32_t PACKET = 10;
+  static inline std::int32_t last_packet = 0;
+  static inline std::int32_t last_range = 0;
+  static inline std::atomic<bool> last_claimed{false};
+  static inline std::atomic<bool> held{false};
+  static inline std::atomic<bool> passed{false};
+
+  static void hook(std::int32_t member, std::int32_t packet, std::int32_t range) {
+    if (packet == last_packet && range == last_range) last_claimed = true;
+    if (member != MEMBER || packet != PACKET || held.exchange(true)) return;
+    // Until the others reach the last piece, or long past when they should have.
+    const auto start = std::chrono::steady_clock::now();
+    while (!last_claimed && std::chrono::steady_clock::now() - start < std::chrono::seconds(10))
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    passed = last_claimed.load();
+  }
+};
+
+TEST(ThreadedSort, APieceWhoseRunnerIsHeldUpIsRunByAnother) {
+  detail::path_kernels kernels;
+  if (shared_block_kernels(kernels) == nullptr) GTEST_SKIP() << "no set here has blocks";
+  constexpr std::int32_t MEMBERS = 3;
+  const std::int32_t count = 64 * MEMBERS * kernels.width * 4;
+  const std::int32_t passes = count / kernels.width;
+  const values_t start = random_values(count);
+  values_t expected = start;
+  testing::plain_exchange_passes(expected.data(), count, 0, passes);
+  held_member::last_packet =
+      detail::block_packets(kernels, passes, detail::ring_of(MEMBERS)) - 1;
+  held_member::last_range = MEMBERS - 1;
+  values_t values = start;
+  detail::piece_claimed_hook = held_member::hook;
+  detail::pass_runner(kernels, values.data(), count, MEMBERS).run_block(0, passes, MEMBERS);
+  detail::piece_claimed_hook = nullptr;
+  ASSERT_TRUE(held_member::held) << "the member was never held up";
+  EXPECT_TRUE(held_member::passed) << "the block waited for the member held up";
+  EXPECT_EQ(values, expected);
+}
+
+// A team that a held-up member makes slower than one thread is halved for the blocks after, and
+// tries one thread more a second later.
+TEST(ThreadedSort, ATeamSlowerThanOneThreadShrinksAndTriesMoreLater) {
+  detail::path_kernels kernels;
+  if (shared_block_kernels(kernels) == nullptr) GTEST_SKIP() << "no set here has blocks";
+  constexpr std::int32_t MEMBERS = 4;
+  const std::int32_t count = 64 * MEMBERS * kernels.width * 2;
+  const std::int32_t passes = count / kernels.width;
+  values_t values = random_values(count);
+  detail::pass_runner runner(kernels, values.data(), count, MEMBERS);
+  ASSERT_EQ(runner.team_limit(), MEMBERS);
+  // Half a second held: far longer than one thread takes for the whole block.
+  detail::piece_claimed_hook = [](std::int32_t member, std::int32_t packet, std::int32_t) {
+    if (member == 1 && packet == 0) std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  };
+  runner.run_block(0, passes, MEMBERS);
+  detail::piece_claimed_hook = nullptr;
+  EXPECT_EQ(runner.team_limit(), MEMBERS / 2);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  (void)runner.block_passes(count);
+  EXPECT_EQ(runner.team_limit(), MEMBERS / 2 + 1);
+}
+
+#if defined(__linux__)
+// In a child process on one processor beside a busy process: a sort shared by four threads, more
+// than the processors it has, still sorts right. Generous in time, since the threads take turns.
+[[noreturn]] void sort_beside_a_busy_process(const detail::path_kernels& kernels,
+                                             const values_t& start, const values_t& sorted) {
+  cpu_set_t all;
+  if (sched_getaffinity(0, sizeof all, &all) != 0) std::_Exit(2);
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  for (std::size_t cpu = 0; cpu < std::size_t{CPU_SETSIZE}; ++cpu) {
+    if (CPU_ISSET(cpu, &all)) {
+      CPU_SET(cpu, &one);
+      break;
+    }
+  }
+  if (sched_setaffinity(0, sizeof one, &one) != 0) std::_Exit(3);
+  const pid_t busy = fork();
+  if (busy < 0) std::_Exit(4);
+  if (busy == 0) {
+    for (;;) {
+    }
+  }
+  values_t values = start;
+  const auto count = static_cast<std::int32_t>(values.size());
+  detail::pass_runner(kernels, values.data(), count, 4).run(0, count);
+  kill(busy, SIGKILL);
+  waitpid(busy, nullptr, 0);
+  std::_Exit(values == sorted ? 0 : 5);
+}
+
+TEST(ThreadedSort, MoreThreadsThanProcessorsBesideABusyProcessSortRight) {
+  detail::path_kernels kernels;
+  if (shared_block_kernels(kernels) == nullptr) GTEST_SKIP() << "no set here has blocks";
+  ASSERT_GT(detail::plan_block(kernels, 16000, 4).members, 1);
+  const values_t start = random_values(16000);
+  values_t sorted = start;
+  std::ranges::sort(sorted);
+  EXPECT_EXIT(sort_beside_a_busy_process(kernels, start, sorted), ::testing::ExitedWithCode(0),
+              "");
+}
+#endif
 
 #if defined(__linux__)
 // In a child process: refuses every new thread, then sorts `start` asking for eight. Drops to an

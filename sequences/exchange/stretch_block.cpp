@@ -272,6 +272,7 @@ class member_run {
     range_ledger& range = ledger(p.range);
     range_ledger::claim claim{};
     if (!range.try_claim(p.packet, runners, block_.copies, claim)) return;
+    if (piece_claimed_hook != nullptr) piece_claimed_hook(member_, p.packet, p.range);
     const auto start = clock_type::now();
     const path_kernels& kernels = *block_.kernels;
     const std::size_t first = first_row(p.range);

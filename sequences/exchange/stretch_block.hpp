@@ -79,6 +79,12 @@ struct stretch_block {
   member_report* reports;  // per member, written when it is done
 };
 
+// For tests: called by a member as it starts a piece it has claimed, so that a test can hold the
+// member up as another program taking its processor would. Null in the program.
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables): set only while no block runs
+inline void (*piece_claimed_hook)(std::int32_t member, std::int32_t packet,
+                                  std::int32_t range) = nullptr;
+
 // The values a packet of stages takes for `kernels`, rounded up to whole cache lines.
 [[nodiscard]] std::size_t packet_stride(const path_kernels& kernels);
 

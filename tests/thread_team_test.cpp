@@ -1,0 +1,52 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <future>
+#include <thread>
+#include <vector>
+
+#include "util/thread_team.hpp"
+#include "util/turn_counter.hpp"
+
+namespace intsort::detail {
+namespace {
+
+// A raise that wakes nobody stands for a wake-up that the system lost: a thread asleep on the
+// counter still sees the count within a moment, since every sleep has a time limit.
+TEST(TurnCounter, ASleeperSeesARaiseThatWokeNobody) {
+  turn_counter counter;
+  std::promise<void> returned;
+  std::future<void> done = returned.get_future();
+  std::thread waiter([&] {
+    counter.wait_for(1);
+    returned.set_value();
+  });
+  // Long enough for the waiter to stop spinning and sleep.
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_TRUE(counter.raise_from(0, 1));
+  const bool woke = done.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+  // Wakes it for certain, so that the test ends either way.
+  if (!woke) counter.raise_to(1);
+  waiter.join();
+  EXPECT_TRUE(woke);
+}
+
+// Each job runs once for each member asked for and for no other, the calling thread's included,
+// however many the team has.
+TEST(ThreadTeam, RunsEachJobOnTheMembersAskedFor) {
+  thread_team team(4);
+  ASSERT_GE(team.size(), 1);
+  for (std::int32_t members = 1; members <= team.size(); ++members) {
+    std::vector<std::int32_t> runs(static_cast<std::size_t>(team.size()), 0);
+    auto job = [&runs](std::int32_t member) noexcept { ++runs[static_cast<std::size_t>(member)]; };
+    team.run(members, job);
+    for (std::int32_t member = 0; member < team.size(); ++member) {
+      EXPECT_EQ(runs[static_cast<std::size_t>(member)], member < members ? 1 : 0)
+          << members << " members, member " << member;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace intsort::detail
