@@ -71,7 +71,9 @@ class median_collector : public benchmark::ConsoleReporter {
       std::printf("  %s: %.3fx (goal: at least %gx, %s)\n", g.work, ratio, g.least_ratio,
                   ratio >= g.least_ratio ? "met" : "MISSED");
     }
-    std::printf("  exchange_sort ran on: %s\n", intsort::name(intsort::fastest_instruction_set()));
+    std::printf("  exchange_sort ran on: %s (%s from %d values on)\n",
+                intsort::name(intsort::fastest_instruction_set()),
+                intsort::name(intsort::measured_instruction_set()), intsort::MEASURED_SET_FROM);
   }
 
  private:

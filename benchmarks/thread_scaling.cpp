@@ -41,7 +41,7 @@ double sort_seconds(const values_t& input, std::int32_t threads) {
   values_t values = input;
   const auto count = static_cast<std::int32_t>(values.size());
   const auto start = clock_type::now();
-  intsort::exchange_passes(values.data(), count, 0, count, intsort::fastest_instruction_set(),
+  intsort::exchange_passes(values.data(), count, 0, count, intsort::sort_instruction_set(count),
                            threads);
   const double seconds = std::chrono::duration<double>(clock_type::now() - start).count();
   if (!std::ranges::is_sorted(values)) {
@@ -121,9 +121,10 @@ int main(int argc, char** argv) {
   const std::vector<std::int32_t> thread_counts = numbers_or(
       counts_given < arguments.size() ? arguments.subspan(counts_given + 1) : std::span<char*>(),
       default_threads);
-  std::printf("processor: %s; %d usable processors; %s path\n",
+  std::printf("processor: %s; %d usable processors; the sort's own path: %s (%s from %d values)\n",
               intsort::benchmarks::processor().c_str(), usable,
-              intsort::name(intsort::fastest_instruction_set()));
+              intsort::name(intsort::fastest_instruction_set()),
+              intsort::name(intsort::measured_instruction_set()), intsort::MEASURED_SET_FROM);
   for (const std::int32_t count : counts) measure(count, thread_counts);
   return 0;
 }

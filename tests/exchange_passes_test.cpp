@@ -16,6 +16,7 @@
 
 #include "sequences/exchange/blocks.hpp"
 #include "sequences/exchange/geometry.hpp"
+#include "sequences/exchange/set_choice.hpp"
 #include "sequences/exchange/stretch_block.hpp"
 #include "sequences/exchange/sweep.hpp"
 #include "sequences/exchange/wave.hpp"
@@ -385,6 +386,35 @@ TEST(FastestInstructionSet, IsTheOneThePresetExpects) {
   const char* const expected = std::getenv("INTSORT_EXPECTED_FASTEST");
   if (expected == nullptr) GTEST_SKIP() << "INTSORT_EXPECTED_FASTEST is not set";
   EXPECT_STREQ(name(fastest_instruction_set()), expected);
+}
+
+// The measured choice takes whichever candidate sweeps fastest: each in turn is made the fastest
+// through the timer that the measurement reads. The sort takes the measured set from
+// MEASURED_SET_FROM values on, and a forced set before it.
+TEST(MeasuredInstructionSet, TakesTheSetThatSweepsFastest) {
+  std::vector<instruction_set> candidates;
+  for (const instruction_set_path& path : instruction_set_paths()) {
+    if (can_run(path.set) && detail::kernels_of(path.set).sweep != nullptr) {
+      candidates.push_back(path.set);
+      EXPECT_GT(detail::sweep_seconds(path.set), 0.0) << path.name;
+    }
+  }
+  static instruction_set favoured = instruction_set::portable;
+  for (const instruction_set fast : candidates) {
+    favoured = fast;
+    detail::sweep_timer = [](instruction_set set) { return set == favoured ? 1e-9 : 2e-9; };
+    EXPECT_EQ(detail::choose_instruction_set(), fast) << name(fast);
+  }
+  detail::sweep_timer = detail::sweep_seconds;
+  const instruction_set measured = measured_instruction_set();
+  EXPECT_TRUE(can_run(measured));
+  if (!candidates.empty()) {
+    EXPECT_NE(std::ranges::find(candidates, measured), candidates.end());
+  }
+  EXPECT_EQ(sort_instruction_set(MEASURED_SET_FROM), measured);
+  EXPECT_EQ(sort_instruction_set(MEASURED_SET_FROM - 1), fastest_instruction_set());
+  const scoped_instruction_set forced(instruction_set::portable);
+  EXPECT_EQ(sort_instruction_set(MEASURED_SET_FROM), instruction_set::portable);
 }
 
 TEST(ScopedInstructionSet, ChoosesTheSortsPathWhileItLives) {

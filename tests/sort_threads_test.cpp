@@ -131,7 +131,6 @@ TEST(ThreadedSort, ManyThreadsShareOneBlock) {
   }
 }
 
-
 // The kernels of the fastest set that has blocks of stretches, with blocks shared down to 64 rows
 // a thread, so that a short sort shares them; null where no set the processor has has them.
 const detail::path_kernels* shared_block_kernels(detail::path_kernels& kernels) {
@@ -178,8 +177,7 @@ TEST(ThreadedSort, APieceWhoseRunnerIsHeldUpIsRunByAnother) {
   const values_t start = random_values(count);
   values_t expected = start;
   testing::plain_exchange_passes(expected.data(), count, 0, passes);
-  held_member::last_packet =
-      detail::block_packets(kernels, passes, detail::ring_of(MEMBERS)) - 1;
+  held_member::last_packet = detail::block_packets(kernels, passes, detail::ring_of(MEMBERS)) - 1;
   held_member::last_range = MEMBERS - 1;
   values_t values = start;
   detail::piece_claimed_hook = held_member::hook;
@@ -250,8 +248,7 @@ TEST(ThreadedSort, MoreThreadsThanProcessorsBesideABusyProcessSortRight) {
   const values_t start = random_values(16000);
   values_t sorted = start;
   std::ranges::sort(sorted);
-  EXPECT_EXIT(sort_beside_a_busy_process(kernels, start, sorted), ::testing::ExitedWithCode(0),
-              "");
+  EXPECT_EXIT(sort_beside_a_busy_process(kernels, start, sorted), ::testing::ExitedWithCode(0), "");
 }
 #endif
 

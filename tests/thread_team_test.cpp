@@ -1,3 +1,5 @@
+#include "util/thread_team.hpp"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -6,7 +8,6 @@
 #include <thread>
 #include <vector>
 
-#include "util/thread_team.hpp"
 #include "util/turn_counter.hpp"
 
 namespace intsort::detail {

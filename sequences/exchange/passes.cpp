@@ -6,6 +6,7 @@
 #include "sequences/exchange/blocks.hpp"
 #include "sequences/exchange/geometry.hpp"
 #include "sequences/exchange/kernels.hpp"
+#include "sequences/exchange/set_choice.hpp"
 #include "sequences/exchange/stretch_block.hpp"
 #include "util/expects.hpp"
 
@@ -107,8 +108,14 @@ instruction_set fastest_instruction_set() {
   return fastest;
 }
 
-instruction_set sort_instruction_set() {
-  return forced_set != nullptr ? *forced_set : fastest_instruction_set();
+instruction_set measured_instruction_set() {
+  static const instruction_set measured = detail::choose_instruction_set();
+  return measured;
+}
+
+instruction_set sort_instruction_set(std::int32_t count) {
+  if (forced_set != nullptr) return *forced_set;
+  return count >= MEASURED_SET_FROM ? measured_instruction_set() : fastest_instruction_set();
 }
 
 scoped_instruction_set::scoped_instruction_set(instruction_set set)

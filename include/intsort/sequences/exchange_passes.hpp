@@ -39,12 +39,22 @@ struct instruction_set_path {
 // Whether this build holds code for `set` and the processor running it can execute that code.
 [[nodiscard]] bool can_run(instruction_set set);
 
-// The fastest instruction set that can_run.
+// The last instruction set in the list that can_run: the widest lanes the processor has.
 [[nodiscard]] instruction_set fastest_instruction_set();
 
-// The instruction set exchange_sort uses: fastest_instruction_set(), unless a
-// scoped_instruction_set is in force.
-[[nodiscard]] instruction_set sort_instruction_set();
+// Of the sets that can_run and sort in blocks of stretches, the one that sweeps a block fastest
+// here, measured once a process at the first call (some tens of microseconds): where a processor
+// runs wide vectors as two halves, narrower lanes can be as fast and fill a block sooner.
+[[nodiscard]] instruction_set measured_instruction_set();
+
+// The fewest values for which exchange_sort measures its set: below, the measurement would cost
+// more than it can gain.
+inline constexpr std::int32_t MEASURED_SET_FROM = 20000;
+
+// The instruction set exchange_sort uses for `count` values: a scoped_instruction_set's, where
+// one is in force; measured_instruction_set() from MEASURED_SET_FROM values on; otherwise
+// fastest_instruction_set(). Every set leaves the same values.
+[[nodiscard]] instruction_set sort_instruction_set(std::int32_t count = 0);
 
 // Makes `set` the one sort_instruction_set() returns while this object lives, so that the main run
 // can be checked on every path the processor has; the previous choice comes back afterwards.

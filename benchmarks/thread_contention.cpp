@@ -1,0 +1,184 @@
+// The sort on threads when other work keeps some of the processors busy. For each K (by default 2
+// and 8, where the process may use as many) the program keeps to K of its processors, busy loops
+// run on half of them, and the sort asked for 2K threads (of which it starts K) is timed against
+// the sort on one thread under the same load, runs in turn, by count (by default 100,000 and
+// 200,000 random values). Beside each figure, the machine's own ceiling: K one-thread sorts at
+// once against one alone, with no busy loop. A wrong sort ends the program with status 1. Linux
+// only: it sets the processors of its threads.
+//
+// Usage: intsort_thread_contention [COUNT... [-- K...]]
+#include <cstdio>
+
+#if defined(__linux__)
+#include <pthread.h>
+#include <sched.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>  // std::atoi, std::exit
+#include <cstring>
+#include <span>
+#include <thread>
+#include <vector>
+
+#include "benchmarks/processor.hpp"
+#include "benchmarks/random_values.hpp"
+#include "intsort/sequences/exchange_passes.hpp"
+#include "intsort/sequences/sort_threads.hpp"
+
+namespace {
+
+using clock_type = std::chrono::steady_clock;
+using values_t = std::vector<std::int32_t>;
+
+double median(std::vector<double> values) {
+  std::ranges::sort(values);
+  return values[values.size() / 2];
+}
+
+// One sort of a copy of `input` asked to use `threads` threads, in seconds.
+double sort_seconds(const values_t& input, std::int32_t threads) {
+  values_t values = input;
+  const auto count = static_cast<std::int32_t>(values.size());
+  const auto start = clock_type::now();
+  intsort::exchange_passes(values.data(), count, 0, count, intsort::sort_instruction_set(count),
+                           threads);
+  const double seconds = std::chrono::duration<double>(clock_type::now() - start).count();
+  if (!std::ranges::is_sorted(values)) {
+    std::printf("the values were not sorted on %d threads\n", threads);
+    std::exit(1);
+  }
+  return seconds;
+}
+
+// The first `count` processors of `all`.
+cpu_set_t first_processors(const cpu_set_t& all, int count) {
+  cpu_set_t some;
+  CPU_ZERO(&some);
+  for (std::size_t cpu = 0; cpu < std::size_t{CPU_SETSIZE} && count > 0; ++cpu) {
+    if (CPU_ISSET(cpu, &all)) {
+      CPU_SET(cpu, &some);
+      --count;
+    }
+  }
+  return some;
+}
+
+// Busy loops, one on each processor of `processors`, for as long as the object lives.
+class busy_loops {
+ public:
+  explicit busy_loops(const cpu_set_t& processors) {
+    for (std::size_t cpu = 0; cpu < std::size_t{CPU_SETSIZE}; ++cpu) {
+      if (!CPU_ISSET(cpu, &processors)) continue;
+      loops_.emplace_back([this, cpu] {
+        cpu_set_t own;
+        CPU_ZERO(&own);
+        CPU_SET(cpu, &own);
+        pthread_setaffinity_np(pthread_self(), sizeof own, &own);
+        while (!stop_.load(std::memory_order_relaxed)) {
+        }
+      });
+    }
+  }
+  ~busy_loops() {
+    stop_ = true;
+    for (std::thread& loop : loops_) loop.join();
+  }
+  busy_loops(const busy_loops&) = delete;
+  busy_loops& operator=(const busy_loops&) = delete;
+
+ private:
+  std::atomic<bool> stop_{false};
+  std::vector<std::thread> loops_;
+};
+
+// `sorts` one-thread sorts of copies of `input` at once, in seconds until the last ends.
+double independent_sorts_seconds(const values_t& input, int sorts) {
+  const auto start = clock_type::now();
+  std::vector<std::thread> threads;
+  threads.reserve(static_cast<std::size_t>(sorts));
+  for (int i = 0; i < sorts; ++i) threads.emplace_back([&input] { sort_seconds(input, 1); });
+  for (std::thread& thread : threads) thread.join();
+  return std::chrono::duration<double>(clock_type::now() - start).count();
+}
+
+void measure(const cpu_set_t& all, int processors, std::span<const std::int32_t> counts) {
+  const cpu_set_t mine = first_processors(all, processors);
+  sched_setaffinity(0, sizeof mine, &mine);
+  const int busy = processors / 2;
+  std::printf("%d processors, busy loops on %d; the sort asked for %d threads\n", processors, busy,
+              2 * processors);
+  for (const std::int32_t count : counts) {
+    const values_t input = intsort::benchmarks::random_values(count);
+    const double alone = sort_seconds(input, 1);
+    const int runs = std::max(3, static_cast<int>(2.0 / alone));
+    std::vector<double> ceilings;
+    for (int run = 0; run < runs; ++run) {
+      ceilings.push_back(processors * sort_seconds(input, 1) /
+                         independent_sorts_seconds(input, processors));
+    }
+    std::vector<double> speedups;
+    double one_thread = 0.0;
+    {
+      const busy_loops loops(first_processors(mine, busy));
+      std::vector<double> ones;
+      for (int run = 0; run < runs; ++run) {
+        ones.push_back(sort_seconds(input, 1));
+        speedups.push_back(ones.back() / sort_seconds(input, 2 * processors));
+      }
+      one_thread = median(ones);
+    }
+    const double speedup = median(speedups);
+    // Where a quarter of the processors' time goes to the busy loops, at least 0.6 of what is
+    // left; never slower than one thread, and on two processors no more than 1.2 times its time.
+    const double goal =
+        processors >= 4 ? std::max(1.0, 0.6 * (processors - processors / 4.0)) : 1.0 / 1.2;
+    std::printf(
+        "  %9d values, %d runs: one thread %.3f s under load; threads %5.2fx one thread "
+        "(goal %.2fx: %s); quiet ceiling, %d sorts at once: %5.2fx\n",
+        count, runs, one_thread, speedup, goal, speedup >= goal ? "met" : "MISSED", processors,
+        median(ceilings));
+  }
+  sched_setaffinity(0, sizeof all, &all);
+}
+
+std::vector<std::int32_t> numbers_or(std::span<char*> text, std::vector<std::int32_t> otherwise) {
+  if (text.empty()) return otherwise;
+  std::vector<std::int32_t> numbers(text.size());
+  std::ranges::transform(text, numbers.begin(),
+                         [](const char* number) { return std::atoi(number); });
+  return numbers;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::span<char*> arguments =
+      std::span<char*>(argv, static_cast<std::size_t>(argc)).subspan(1);
+  const auto dash = std::ranges::find_if(
+      arguments, [](const char* text) { return std::strcmp(text, "--") == 0; });
+  const auto counts_given = static_cast<std::size_t>(dash - arguments.begin());
+  cpu_set_t all;
+  if (sched_getaffinity(0, sizeof all, &all) != 0) return 1;
+  const int usable = CPU_COUNT(&all);
+  const std::vector<std::int32_t> counts =
+      numbers_or(arguments.first(counts_given), {100000, 200000});
+  std::vector<std::int32_t> processors = numbers_or(
+      counts_given < arguments.size() ? arguments.subspan(counts_given + 1) : std::span<char*>(),
+      {2, 8});
+  std::erase_if(processors, [usable](std::int32_t k) { return k < 2 || k > usable; });
+  std::printf("processor: %s; %d usable processors; the sort's path: %s\n",
+              intsort::benchmarks::processor().c_str(), usable,
+              intsort::name(intsort::measured_instruction_set()));
+  for (const std::int32_t k : processors) measure(all, k, counts);
+  return 0;
+}
+#else
+int main() {
+  std::printf("intsort_thread_contention: Linux only\n");
+  return 0;
+}
+#endif

@@ -1,0 +1,22 @@
+#pragma once
+
+// Internal to the exchange sort: the choice of instruction set by a short measurement.
+#include "intsort/sequences/exchange_passes.hpp"
+
+namespace intsort::detail {
+
+// How long one compare-exchange of `set`'s sweep of a block of stretches takes on this processor,
+// in seconds: the fastest of a few sweeps of a small block, some microseconds each. Requires a set
+// that can_run and has blocks of stretches.
+[[nodiscard]] double sweep_seconds(instruction_set set);
+
+// For tests: stands in for sweep_seconds in choose_instruction_set.
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables): set only by tests
+inline double (*sweep_timer)(instruction_set set) = sweep_seconds;
+
+// Of the sets the processor can run that have blocks of stretches, the one whose sweep
+// sweep_timer finds fastest, the later in the list where two tie; fastest_instruction_set() where
+// none has blocks.
+[[nodiscard]] instruction_set choose_instruction_set();
+
+}  // namespace intsort::detail
