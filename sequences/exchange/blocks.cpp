@@ -239,6 +239,13 @@ void pass_runner::follow_speed(std::int32_t passes, std::size_t rows, std::int32
       fastest = std::max(fastest, static_cast<double>(report.rows_swept) / report.busy_seconds);
     }
   }
+  // A member that left the block had lost its processor to other work: as many fewer.
+  const auto left = static_cast<std::int32_t>(std::count_if(
+      reports_.begin(), reports_.begin() + members, [](const member_report& r) { return r.left; }));
+  if (left > 0) {
+    team_limit_ = std::min(team_limit_, std::max(1, members - left));
+    limited_at_ = clock_type::now();
+  }
   if (fastest <= 0.0 || block_seconds <= 0.0) return;
   seconds_a_row_ = 1.0 / fastest;
   const double one_thread_seconds =

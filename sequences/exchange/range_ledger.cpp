@@ -60,6 +60,7 @@ void range_ledger::start_over(int owner) {
   fields f{};
   f.published_by = owner;
   word_.store(encode(f), std::memory_order_relaxed);
+  orphaned_.store(false, std::memory_order_relaxed);
   done_.start_over();
 }
 

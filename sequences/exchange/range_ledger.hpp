@@ -59,11 +59,16 @@ class alignas(64) range_ledger {
   // A runner that did not publish gives back the copies it used.
   void drop(const claim& made);
 
+  // The range's owner has left the block: any member may run its pieces at once.
+  void orphan() { orphaned_.store(true, std::memory_order_release); }
+  [[nodiscard]] bool orphaned() const { return orphaned_.load(std::memory_order_acquire); }
+
   // Sleeps until `packet` is done or about `most` has passed.
   void sleep_until_done(std::int32_t packet, std::chrono::microseconds most) const;
 
  private:
   std::atomic<std::uint64_t> word_{0};
+  std::atomic<bool> orphaned_{false};
   turn_counter done_;  // for the members that sleep on the range
 };
 

@@ -30,6 +30,10 @@ constexpr double GRACE_PIECES = 3.0;
 constexpr double GRACE_SECONDS = 30e-6;
 constexpr double BACKUP_AFTER_PIECES = 4.0;
 constexpr double BACKUP_MARGIN_SECONDS = 30e-6;
+// A member whose processor is taken from it for a millisecond at a time, as when another
+// program shares it, holds the others up whenever it is away: it leaves the block.
+constexpr double LEAVE_AFTER_PIECES = 4.0;
+constexpr double LEAVE_SECONDS = 1e-3;
 // A piece's rows are swept in chunks, between which a runner that has lost the race stops.
 constexpr std::size_t CHUNK_ROWS = 512;
 // How long a member spins on the range it waits for before it sleeps: as long as its waits have
@@ -40,6 +44,8 @@ constexpr std::size_t CHUNK_ROWS = 512;
 // work that holds the others up.
 constexpr clock_type::duration LEAST_SPIN = std::chrono::microseconds(20);
 constexpr clock_type::duration MOST_SPIN = std::chrono::microseconds(2000);
+// How long the calling thread sleeps at a time while it waits for the last pieces of a block.
+constexpr std::chrono::microseconds NAP{20};
 
 // This thread's spinning time.
 // NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables): each thread's own
@@ -134,12 +140,17 @@ class member_run {
     for (std::int32_t packet = 0; packet < shape_.packets; ++packet) {
       const auto start = clock_type::now();
       const double busy_before = report_.busy_seconds;
-      obtain(packet);
+      if (!obtain(packet)) break;
       // Waiting for the first packet is the ring filling, the same for any share of rows.
       if (packet > 0) {
         report_.waited_seconds +=
             seconds(clock_type::now() - start) - (report_.busy_seconds - busy_before);
       }
+    }
+    // The calling thread answers for the whole block: it sees every range through, the ranges of
+    // members that left too.
+    if (member_ == 0) {
+      for (std::int32_t range = 1; range < block_.members; ++range) see_through(range);
     }
     block_.reports[member_] = report_;
   }
@@ -191,6 +202,13 @@ class member_run {
     return std::chrono::duration_cast<clock_type::duration>(std::chrono::duration<double>(wait));
   }
 
+  // How long a gap between two looks of this member at what it waits for shows that another
+  // program took its processor: far longer than a piece takes, and at least LEAVE_SECONDS.
+  [[nodiscard]] clock_type::duration leave_after() const {
+    const double wait = std::max(LEAVE_AFTER_PIECES * piece_seconds(member_), LEAVE_SECONDS);
+    return std::chrono::duration_cast<clock_type::duration>(std::chrono::duration<double>(wait));
+  }
+
   // The piece that `p` waits for on its packet's way: none (packet -1) for the first packet's
   // first range.
   [[nodiscard]] piece ahead_of(piece p) const {
@@ -198,12 +216,16 @@ class member_run {
                        : piece{p.packet - block_.ring, block_.members - 1};
   }
 
-  // Returns once this member's piece of `packet` is done, by this member or another.
-  void obtain(std::int32_t packet) {
+  // Returns once this member's piece of `packet` is done, by this member or another: true; or
+  // false once this member has left the block, having found that its processor was taken from it
+  // for long while it waited. Other work holds it up there, and the others run its range at once.
+  // The calling thread, member 0, never leaves.
+  bool obtain(std::int32_t packet) {
     const piece own{packet, member_};
     const piece ahead = ahead_of(own);
     const auto start = clock_type::now();
     auto next_look = start + LOOK_EVERY;
+    auto looked_last = start;
     bool slept = false;
     for (;;) {
       const range_ledger::standing mine = ledger(member_).now();
@@ -217,15 +239,26 @@ class member_run {
         // A range that another member has taken over is its while its owner stays away.
         const range_ledger::standing before = ledger(ahead.range).now();
         if (before.done == ahead.packet && before.runners == 0 && !before.publishing &&
-            before.published_by != ahead.range && ahead_done(ahead)) {
+            (before.published_by != ahead.range || ledger(ahead.range).orphaned()) &&
+            ahead_done(ahead)) {
           run(ahead, 0);
           continue;
         }
       }
       const auto now = clock_type::now();
+      if (member_ != 0 && now - looked_last >= leave_after() && !slept) {
+        ledger(member_).orphan();
+        report_.left = true;
+        return false;
+      }
+      looked_last = now;
       if (now >= next_look) {
         next_look = now + LOOK_EVERY;
-        if (look_around(own)) continue;
+        // After running a piece, it looks again at once: there may be more to take over.
+        if (look_around(own)) {
+          next_look = now;
+          continue;
+        }
       }
       if (now - start < spin_time) {
         spin_pause();
@@ -240,6 +273,16 @@ class member_run {
     }
     spin_time = slept ? std::max(spin_time / 2, LEAST_SPIN) : std::min(spin_time * 2, MOST_SPIN);
     watched_ = {-1, -1};
+    return true;
+  }
+
+  // Returns once every piece of `range` is done, running those that wait for it.
+  void see_through(std::int32_t range) {
+    const piece last{shape_.packets - 1, range};
+    while (!is_done(last)) {
+      const piece next{ledger(range).now().done, range};
+      if (!look_around(next)) ledger(range).sleep_until_done(next.packet, NAP);
+    }
   }
 
   // Looks along what `own` waits for, to the first piece not done: where that is another range's
@@ -252,6 +295,10 @@ class member_run {
     range_ledger::standing standing{};
     if (!first_waited_for(p, standing) || p.range == member_ || standing.publishing) return false;
     const bool running = standing.runners > 0;
+    if (!running && ledger(p.range).orphaned()) {
+      run(p, 0);
+      return true;
+    }
     if (running && (standing.runners > 1 || block_.copies == 1)) return false;
     if (p != watched_ || running != watched_running_) {
       watched_ = p;

@@ -18,6 +18,8 @@ struct member_report {
   double busy_seconds;
   // The rows it swept, one for each row of each piece it ran.
   std::int64_t rows_swept;
+  // Whether it left the block early, having lost its processor for long.
+  bool left;
 };
 
 // Pass i carries a running minimum across the elements after i (see exchange_wave). Here a group
