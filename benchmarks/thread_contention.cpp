@@ -116,15 +116,18 @@ void measure(const cpu_set_t& all, int processors, std::span<const std::int32_t>
     const double alone = sort_seconds(input, 1);
     const int runs = std::max(3, static_cast<int>(2.0 / alone));
     std::vector<double> ceilings;
+    ceilings.reserve(static_cast<std::size_t>(runs));
     for (int run = 0; run < runs; ++run) {
       ceilings.push_back(processors * sort_seconds(input, 1) /
                          independent_sorts_seconds(input, processors));
     }
     std::vector<double> speedups;
+    speedups.reserve(static_cast<std::size_t>(runs));
     double one_thread = 0.0;
     {
       const busy_loops loops(first_processors(mine, busy));
       std::vector<double> ones;
+      ones.reserve(static_cast<std::size_t>(runs));
       for (int run = 0; run < runs; ++run) {
         ones.push_back(sort_seconds(input, 1));
         speedups.push_back(ones.back() / sort_seconds(input, 2 * processors));

@@ -399,8 +399,9 @@ TEST(MeasuredInstructionSet, TakesTheSetThatSweepsFastest) {
       EXPECT_GT(detail::sweep_seconds(path.set), 0.0) << path.name;
     }
   }
-  static instruction_set favoured = instruction_set::portable;
   for (const instruction_set fast : candidates) {
+    // Static, for the timer is a plain function.
+    static instruction_set favoured;
     favoured = fast;
     detail::sweep_timer = [](instruction_set set) { return set == favoured ? 1e-9 : 2e-9; };
     EXPECT_EQ(detail::choose_instruction_set(), fast) << name(fast);

@@ -147,7 +147,9 @@ const detail::path_kernels* shared_block_kernels(detail::path_kernels& kernels) 
 
 // A member held up in a piece it has claimed, as when another program takes its processor: the
 // others run the piece into a copy of their own and go on to the block's last piece while it is
-// held, and the block leaves what the plain loop leaves.
+// held, and the block leaves what the plain loop leaves. What the hook, a plain function, shares
+// with the test is static.
+// NOLINTBEGIN(cppcoreguidelines-avoid-non-const-global-variables)
 struct held_member {
   static constexpr std::int32_t MEMBER = 1;
   static constexpr std::int32_t PACKET = 10;
@@ -167,6 +169,7 @@ struct held_member {
     passed = last_claimed.load();
   }
 };
+// NOLINTEND(cppcoreguidelines-avoid-non-const-global-variables)
 
 TEST(ThreadedSort, APieceWhoseRunnerIsHeldUpIsRunByAnother) {
   detail::path_kernels kernels;

@@ -231,20 +231,7 @@ class member_run {
       const range_ledger::standing mine = ledger(member_).now();
       if (mine.done > packet) break;
       const bool own_turn = mine.done == packet && mine.runners == 0 && !mine.publishing;
-      if (own_turn) {
-        if (ahead.packet < 0 || is_done(ahead)) {
-          run(own, 0);
-          continue;
-        }
-        // A range that another member has taken over is its while its owner stays away.
-        const range_ledger::standing before = ledger(ahead.range).now();
-        if (before.done == ahead.packet && before.runners == 0 && !before.publishing &&
-            (before.published_by != ahead.range || ledger(ahead.range).orphaned()) &&
-            ahead_done(ahead)) {
-          run(ahead, 0);
-          continue;
-        }
-      }
+      if (own_turn && run_next(own, ahead)) continue;
       const auto now = clock_type::now();
       if (member_ != 0 && now - looked_last >= leave_after() && !slept) {
         ledger(member_).orphan();
@@ -274,6 +261,24 @@ class member_run {
     spin_time = slept ? std::max(spin_time / 2, LEAST_SPIN) : std::min(spin_time * 2, MOST_SPIN);
     watched_ = {-1, -1};
     return true;
+  }
+
+  // Runs `own` when its turn has come, or the piece `ahead` of it when that is of a range whose
+  // owner is away and its turn has come; whether it ran one. A range that another member has
+  // taken over is its while its owner stays away.
+  bool run_next(piece own, piece ahead) {
+    if (ahead.packet < 0 || is_done(ahead)) {
+      run(own, 0);
+      return true;
+    }
+    const range_ledger::standing before = ledger(ahead.range).now();
+    if (before.done == ahead.packet && before.runners == 0 && !before.publishing &&
+        (before.published_by != ahead.range || ledger(ahead.range).orphaned()) &&
+        ahead_done(ahead)) {
+      run(ahead, 0);
+      return true;
+    }
+    return false;
   }
 
   // Returns once every piece of `range` is done, running those that wait for it.
