@@ -151,7 +151,6 @@ const detail::path_kernels* shared_block_kernels(detail::path_kernels& kernels) 
 // with the test is static.
 // NOLINTBEGIN(cppcoreguidelines-avoid-non-const-global-variables)
 struct held_member {
-  static constexpr std::int32_t MEMBER = 1;
   static constexpr std::int32_t PACKET = 10;
   static inline std::int32_t last_packet = 0;
   static inline std::int32_t last_range = 0;
@@ -161,7 +160,8 @@ struct held_member {
 
   static void hook(std::int32_t member, std::int32_t packet, std::int32_t range) {
     if (packet == last_packet && range == last_range) last_claimed = true;
-    if (member != MEMBER || packet != PACKET || held.exchange(true)) return;
+    // The first member but the calling thread to claim a piece of its own range from PACKET on.
+    if (member == 0 || member != range || packet < PACKET || held.exchange(true)) return;
     // Until the others reach the last piece, or long past when they should have.
     const auto start = std::chrono::steady_clock::now();
     while (!last_claimed && std::chrono::steady_clock::now() - start < std::chrono::seconds(10))
@@ -184,9 +184,15 @@ TEST(ThreadedSort, APieceWhoseRunnerIsHeldUpIsRunByAnother) {
   held_member::last_range = MEMBERS - 1;
   values_t values = start;
   detail::piece_claimed_hook = held_member::hook;
-  detail::pass_runner(kernels, values.data(), count, MEMBERS).run_block(0, passes, MEMBERS);
+  // On a busy machine a member may leave the block, losing its processor, before it claims a
+  // piece of its own: then the block runs again.
+  for (int attempt = 0; attempt < 20 && !held_member::held; ++attempt) {
+    held_member::last_claimed = false;
+    values = start;
+    detail::pass_runner(kernels, values.data(), count, MEMBERS).run_block(0, passes, MEMBERS);
+  }
   detail::piece_claimed_hook = nullptr;
-  ASSERT_TRUE(held_member::held) << "the member was never held up";
+  ASSERT_TRUE(held_member::held) << "no member was ever held up";
   EXPECT_TRUE(held_member::passed) << "the block waited for the member held up";
   EXPECT_EQ(values, expected);
 }
@@ -203,8 +209,11 @@ TEST(ThreadedSort, ATeamSlowerThanOneThreadShrinksAndTriesMoreLater) {
   detail::pass_runner runner(kernels, values.data(), count, MEMBERS);
   ASSERT_EQ(runner.team_limit(), MEMBERS);
   // Half a second held: far longer than one thread takes for the whole block.
-  detail::piece_claimed_hook = [](std::int32_t member, std::int32_t packet, std::int32_t) {
-    if (member == 1 && packet == 0) std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  // The first member but the calling thread to claim a piece.
+  static std::atomic<bool> held{false};
+  detail::piece_claimed_hook = [](std::int32_t member, std::int32_t, std::int32_t) {
+    if (member != 0 && !held.exchange(true))
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
   };
   runner.run_block(0, passes, MEMBERS);
   detail::piece_claimed_hook = nullptr;

@@ -290,16 +290,19 @@ class member_run {
     }
   }
 
-  // Looks along what `own` waits for, to the first piece not done: where that is another range's
-  // and has waited for its owner, or run, far longer than it should, runs it; whether it did.
+  // Looks along what `own` waits for, to the first piece not done: where that has waited for its
+  // owner, or run, far longer than it should, runs it; whether it did.
   // The member whose range comes next takes it first, others after twice as long, so that
   // members seldom run the same piece.
   bool look_around(piece own) {
     const auto now = clock_type::now();
     piece p = own;
     range_ledger::standing standing{};
-    if (!first_waited_for(p, standing) || p.range == member_ || standing.publishing) return false;
+    if (!first_waited_for(p, standing) || standing.publishing) return false;
     const bool running = standing.runners > 0;
+    // This member's own piece, where nobody runs it, is the loop's to run; but one that another
+    // member took over and has stalled in is this member's to run again too.
+    if (p.range == member_ && !running) return false;
     if (!running && ledger(p.range).orphaned()) {
       run(p, 0);
       return true;
