@@ -15,44 +15,24 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>  // std::atoi, std::exit
-#include <cstring>
 #include <span>
 #include <thread>
 #include <vector>
 
 #include "benchmarks/processor.hpp"
 #include "benchmarks/random_values.hpp"
+#include "benchmarks/sort_timing.hpp"
 #include "intsort/sequences/exchange_passes.hpp"
 #include "intsort/sequences/sort_threads.hpp"
 
 namespace {
 
-using clock_type = std::chrono::steady_clock;
-using values_t = std::vector<std::int32_t>;
-
-double median(std::vector<double> values) {
-  std::ranges::sort(values);
-  return values[values.size() / 2];
-}
-
-// One sort of a copy of `input` asked to use `threads` threads, in seconds.
-double sort_seconds(const values_t& input, std::int32_t threads) {
-  values_t values = input;
-  const auto count = static_cast<std::int32_t>(values.size());
-  const auto start = clock_type::now();
-  intsort::exchange_passes(values.data(), count, 0, count, intsort::sort_instruction_set(count),
-                           threads);
-  const double seconds = std::chrono::duration<double>(clock_type::now() - start).count();
-  if (!std::ranges::is_sorted(values)) {
-    std::printf("the values were not sorted on %d threads\n", threads);
-    std::exit(1);
-  }
-  return seconds;
-}
+using intsort::benchmarks::independent_sorts_seconds;
+using intsort::benchmarks::median;
+using intsort::benchmarks::sort_seconds;
+using intsort::benchmarks::values_t;
 
 // The first `count` processors of `all`.
 cpu_set_t first_processors(const cpu_set_t& all, int count) {
@@ -94,16 +74,6 @@ class busy_loops {
   std::atomic<bool> stop_{false};
   std::vector<std::thread> loops_;
 };
-
-// `sorts` one-thread sorts of copies of `input` at once, in seconds until the last ends.
-double independent_sorts_seconds(const values_t& input, int sorts) {
-  const auto start = clock_type::now();
-  std::vector<std::thread> threads;
-  threads.reserve(static_cast<std::size_t>(sorts));
-  for (int i = 0; i < sorts; ++i) threads.emplace_back([&input] { sort_seconds(input, 1); });
-  for (std::thread& thread : threads) thread.join();
-  return std::chrono::duration<double>(clock_type::now() - start).count();
-}
 
 void measure(const cpu_set_t& all, int processors, std::span<const std::int32_t> counts) {
   const cpu_set_t mine = first_processors(all, processors);
@@ -148,35 +118,20 @@ void measure(const cpu_set_t& all, int processors, std::span<const std::int32_t>
   sched_setaffinity(0, sizeof all, &all);
 }
 
-std::vector<std::int32_t> numbers_or(std::span<char*> text, std::vector<std::int32_t> otherwise) {
-  if (text.empty()) return otherwise;
-  std::vector<std::int32_t> numbers(text.size());
-  std::ranges::transform(text, numbers.begin(),
-                         [](const char* number) { return std::atoi(number); });
-  return numbers;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::span<char*> arguments =
-      std::span<char*>(argv, static_cast<std::size_t>(argc)).subspan(1);
-  const auto dash = std::ranges::find_if(
-      arguments, [](const char* text) { return std::strcmp(text, "--") == 0; });
-  const auto counts_given = static_cast<std::size_t>(dash - arguments.begin());
   cpu_set_t all;
   if (sched_getaffinity(0, sizeof all, &all) != 0) return 1;
   const int usable = CPU_COUNT(&all);
-  const std::vector<std::int32_t> counts =
-      numbers_or(arguments.first(counts_given), {100000, 200000});
-  std::vector<std::int32_t> processors = numbers_or(
-      counts_given < arguments.size() ? arguments.subspan(counts_given + 1) : std::span<char*>(),
-      {2, 8});
+  intsort::benchmarks::count_arguments arguments =
+      intsort::benchmarks::read_arguments(argc, argv, {100000, 200000}, {2, 8});
+  std::vector<std::int32_t>& processors = arguments.numbers;
   std::erase_if(processors, [usable](std::int32_t k) { return k < 2 || k > usable; });
   std::printf("processor: %s; %d usable processors; the sort's path: %s\n",
               intsort::benchmarks::processor().c_str(), usable,
               intsort::name(intsort::measured_instruction_set()));
-  for (const std::int32_t k : processors) measure(all, k, counts);
+  for (const std::int32_t k : processors) measure(all, k, arguments.counts);
   return 0;
 }
 #else

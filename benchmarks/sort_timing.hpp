@@ -1,0 +1,81 @@
+#pragma once
+
+// What the thread benchmarks share: timed sorts on the sort's own instruction set, medians, and
+// their command line of counts and, after "--", a second list of numbers.
+#include <algorithm>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>  // std::atoi, std::exit
+#include <cstring>
+#include <span>
+#include <thread>
+#include <vector>
+
+#include "intsort/sequences/exchange_passes.hpp"
+
+namespace intsort::benchmarks {
+
+using values_t = std::vector<std::int32_t>;
+
+inline double median(std::vector<double> values) {
+  std::ranges::sort(values);
+  return values[values.size() / 2];
+}
+
+// One sort of a copy of `input` asked to use `threads` threads, in seconds. A wrong sort ends the
+// program with status 1.
+inline double sort_seconds(const values_t& input, std::int32_t threads) {
+  values_t values = input;
+  const auto count = static_cast<std::int32_t>(values.size());
+  const auto start = std::chrono::steady_clock::now();
+  exchange_passes(values.data(), count, 0, count, sort_instruction_set(count), threads);
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  if (!std::ranges::is_sorted(values)) {
+    std::printf("the values were not sorted on %d threads\n", threads);
+    std::exit(1);
+  }
+  return seconds;
+}
+
+// `sorts` one-thread sorts of copies of `input` at once, in seconds until the last ends: the most
+// that as many threads can give on the machine at hand.
+inline double independent_sorts_seconds(const values_t& input, std::int32_t sorts) {
+  const auto start = std::chrono::steady_clock::now();
+  std::vector<std::thread> threads;
+  threads.reserve(static_cast<std::size_t>(sorts));
+  for (std::int32_t i = 0; i < sorts; ++i)
+    threads.emplace_back([&input] { sort_seconds(input, 1); });
+  for (std::thread& thread : threads) thread.join();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The command line COUNT... [-- NUMBER...]: each list, or its default where it is empty.
+struct count_arguments {
+  std::vector<std::int32_t> counts;
+  std::vector<std::int32_t> numbers;
+};
+
+inline count_arguments read_arguments(int argc, char** argv, std::vector<std::int32_t> counts,
+                                      std::vector<std::int32_t> numbers) {
+  const std::span<char*> arguments =
+      std::span<char*>(argv, static_cast<std::size_t>(argc)).subspan(1);
+  const auto dash = std::ranges::find_if(
+      arguments, [](const char* text) { return std::strcmp(text, "--") == 0; });
+  const auto counts_given = static_cast<std::size_t>(dash - arguments.begin());
+  const auto numbers_or = [](std::span<char*> text, std::vector<std::int32_t> otherwise) {
+    if (text.empty()) return otherwise;
+    std::vector<std::int32_t> read(text.size());
+    std::ranges::transform(text, read.begin(),
+                           [](const char* number) { return std::atoi(number); });
+    return read;
+  };
+  return {numbers_or(arguments.first(counts_given), std::move(counts)),
+          numbers_or(counts_given < arguments.size() ? arguments.subspan(counts_given + 1)
+                                                     : std::span<char*>(),
+                     std::move(numbers))};
+}
+
+}  // namespace intsort::benchmarks
