@@ -13,8 +13,8 @@
 namespace intsort::detail {
 namespace {
 
-// A raise that wakes nobody stands for a wake-up that the system lost: a thread asleep on the
-// counter still sees the count within a moment, since every sleep has a time limit.
+// A wake-up that the system lost: a thread asleep on the counter still sees the count within a
+// moment, since every sleep has a time limit.
 TEST(TurnCounter, ASleeperSeesARaiseThatWokeNobody) {
   turn_counter counter;
   std::promise<void> returned;
@@ -25,7 +25,7 @@ TEST(TurnCounter, ASleeperSeesARaiseThatWokeNobody) {
   });
   // Long enough for the waiter to stop spinning and sleep.
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  ASSERT_TRUE(counter.raise_from(0, 1));
+  counter.raise_without_waking(1);
   const bool woke = done.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
   // Wakes it for certain, so that the test ends either way.
   if (!woke) counter.raise_to(1);

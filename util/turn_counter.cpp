@@ -30,9 +30,8 @@ void turn_counter::raise_to(std::int32_t count) {
   }
 }
 
-bool turn_counter::raise_from(std::int32_t from, std::int32_t to) {
-  return count_.compare_exchange_strong(from, to, std::memory_order_acq_rel,
-                                        std::memory_order_relaxed);
+void turn_counter::raise_without_waking(std::int32_t count) {
+  count_.store(count, std::memory_order_seq_cst);
 }
 
 void turn_counter::wait_for(std::int32_t count) const {

@@ -16,9 +16,9 @@ class alignas(64) turn_counter {
   // Publishes `count` with everything this thread wrote before it, and wakes the threads that
   // sleep on the counter.
   void raise_to(std::int32_t count);
-  // Sets the count to `to` if it is `from`, with everything written before the count became
-  // `from`; whether it did. Wakes nobody: nothing waits for the count it sets.
-  bool raise_from(std::int32_t from, std::int32_t to);
+  // For tests: raises the count as raise_to does but wakes nobody, as when the system loses a
+  // wake-up.
+  void raise_without_waking(std::int32_t count);
   // Returns once the count is at least `count`, with everything written before it was raised
   // that far. Spins briefly, since the count is usually close, then sleeps on the counter.
   void wait_for(std::int32_t count) const;
