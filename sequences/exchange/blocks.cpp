@@ -269,7 +269,7 @@ void scratch_deleter::operator()(std::int32_t* block) const {
 
 scratch_block allocate_scratch(std::size_t values) {
   // In 32-bit code the bytes of the largest counts do not fit a size_t.
-  if (values > SIZE_MAX / sizeof(std::int32_t)) return nullptr;
+  if (values > most_scratch_values) return nullptr;
   const std::size_t bytes = values * sizeof(std::int32_t);
   return scratch_block(
       static_cast<std::int32_t*>(::operator new[](bytes, SCRATCH_ALIGNMENT, std::nothrow)));

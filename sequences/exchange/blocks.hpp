@@ -3,6 +3,7 @@
 // Internal to the exchange sort: how the passes divide into blocks, each run by a set's kernels
 // on one thread or several.
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -37,6 +38,11 @@ struct scratch_deleter {
 };
 using scratch_block =
     std::unique_ptr<std::int32_t[], scratch_deleter>;  // NOLINT(cppcoreguidelines-avoid-c-arrays)
+
+// The most values a scratch block may hold: as many as a size_t counts in bytes. Tests lower it
+// to run the sort where the heap has no block to give.
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables): set only while no sort runs
+inline std::size_t most_scratch_values = SIZE_MAX / sizeof(std::int32_t);
 
 // A scratch block of `values` values, aligned for any vector; null when it cannot be had.
 [[nodiscard]] scratch_block allocate_scratch(std::size_t values);

@@ -1,0 +1,103 @@
+// The exchange sort where the heap cannot give the scratch blocks that its blocks of stretches
+// run in: the wave runs their passes, or a shared block runs in place, and the values end as the
+// plain loop leaves them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "intsort/sequences/exchange_passes.hpp"
+#include "sequences/exchange/blocks.hpp"
+#include "tests/support/plain_exchange.hpp"
+#include "tests/support/shared_blocks.hpp"
+
+// A request that the heap cannot meet answers null under the sanitizers too, as it does without
+// them, rather than ending the process with a report.
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" const char* __asan_default_options();
+extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1"; }
+#endif
+#if defined(__SANITIZE_THREAD__)
+extern "C" const char* __tsan_default_options();
+extern "C" const char* __tsan_default_options() { return "allocator_may_return_null=1"; }
+#endif
+
+namespace intsort {
+namespace {
+
+using values_t = std::vector<std::int32_t>;
+
+TEST(BlockScratch, ABlockTheHeapCannotGiveIsNull) {
+  EXPECT_EQ(detail::allocate_scratch(detail::most_scratch_values), nullptr);
+  EXPECT_EQ(detail::allocate_scratch(SIZE_MAX), nullptr);
+}
+
+// Lowers the most values a scratch block may hold while it lives.
+class scratch_limit {
+ public:
+  explicit scratch_limit(std::size_t values) : previous_(detail::most_scratch_values) {
+    detail::most_scratch_values = values;
+  }
+  ~scratch_limit() { detail::most_scratch_values = previous_; }
+  scratch_limit(const scratch_limit&) = delete;
+  scratch_limit& operator=(const scratch_limit&) = delete;
+
+ private:
+  std::size_t previous_;
+};
+
+values_t random_values(std::int32_t count) {
+  std::mt19937 engine(20261225);
+  std::uniform_int_distribution<std::int32_t> wide(INT32_MIN, INT32_MAX);
+  values_t values(static_cast<std::size_t>(count));
+  std::ranges::generate(values, [&] { return wide(engine); });
+  return values;
+}
+
+// No scratch at all, room for the values but not for a copy of their rows rounded up to whole
+// vectors, room for one copy but not for the copies that a shared block keeps, and no limit: on
+// one thread and on three, through the sort as the program calls it, the block runner's passes
+// and one block of its own.
+TEST(BlockScratch, BlocksWithoutTheirScratchLeaveWhatThePlainLoopLeaves) {
+  detail::path_kernels kernels;
+  if (testing::shared_block_kernels(kernels) == nullptr) GTEST_SKIP() << "no set here has blocks";
+  constexpr std::int32_t MEMBERS = 3;
+  // Not a whole number of vectors, so that the values fit where a rounded copy does not.
+  const std::int32_t count = testing::count_sharing_a_block(kernels, MEMBERS) + 5;
+  ASSERT_GT(count, 5);
+  const auto values = static_cast<std::size_t>(count);
+  const std::size_t one_copy = (values + 15) / 16 * 16;
+  const values_t start = random_values(count);
+  values_t sorted = start;
+  std::ranges::sort(sorted);
+  const std::int32_t passes = detail::plan_block(kernels, count, MEMBERS).passes;
+  values_t first_passes = start;
+  testing::plain_exchange_passes(first_passes.data(), count, 0, passes);
+  struct row {
+    const char* name;
+    std::size_t limit;
+  };
+  for (const row& r : {row{"no scratch", 0}, row{"the values only", values},
+                       row{"one copy", one_copy}, row{"every copy", SIZE_MAX}}) {
+    const scratch_limit limit(r.limit);
+    for (const std::int32_t threads : {1, MEMBERS}) {
+      const std::string where = std::string(r.name) + ", " + std::to_string(threads) + " threads";
+      values_t sort = start;
+      exchange_passes(sort.data(), count, 0, count, fastest_instruction_set(), threads);
+      EXPECT_EQ(sort, sorted) << where << ", exchange_passes";
+      values_t run = start;
+      detail::pass_runner(kernels, run.data(), count, threads).run(0, count);
+      EXPECT_EQ(run, sorted) << where << ", the runner's passes";
+      values_t block = start;
+      detail::pass_runner(kernels, block.data(), count, threads).run_block(0, passes, threads);
+      EXPECT_EQ(block, first_passes) << where << ", one block";
+    }
+  }
+}
+
+}  // namespace
+}  // namespace intsort

@@ -1,0 +1,37 @@
+#pragma once
+
+// What the tests of shared blocks need: kernels whose blocks a short sort shares, and inputs sized
+// from the sort's own plan, so that a team starts on every processor whatever set it runs.
+#include <cstdint>
+
+#include "intsort/sequences/exchange_passes.hpp"
+#include "sequences/exchange/blocks.hpp"
+#include "sequences/exchange/kernels.hpp"
+
+namespace intsort::testing {
+
+// The kernels of the fastest set that has blocks of stretches, with blocks shared down to 64 rows
+// a thread, so that a short sort shares them; null where no set the processor has has them.
+inline const detail::path_kernels* shared_block_kernels(detail::path_kernels& kernels) {
+  for (const instruction_set_path& path : instruction_set_paths()) {
+    if (can_run(path.set) && detail::kernels_of(path.set).sweep != nullptr) {
+      kernels = detail::kernels_of(path.set);
+    }
+  }
+  if (kernels.sweep == nullptr) return nullptr;
+  kernels.fewest_values = 0;
+  kernels.fewest_rows_a_thread = 64;
+  return &kernels;
+}
+
+// The fewest values, in steps of a row of every stretch, whose first block `kernels` shares among
+// at least `members` threads; 0 where no count up to `most` does.
+inline std::int32_t count_sharing_a_block(const detail::path_kernels& kernels, std::int32_t members,
+                                          std::int32_t most = 1 << 20) {
+  for (std::int32_t count = kernels.width; count <= most; count += kernels.width) {
+    if (detail::plan_block(kernels, count, members).members >= members) return count;
+  }
+  return 0;
+}
+
+}  // namespace intsort::testing
