@@ -16,6 +16,8 @@
 #include "sequences/exchange/blocks.hpp"
 #include "sequences/exchange/stretch_block.hpp"
 #include "tests/support/plain_exchange.hpp"
+#include "tests/support/shared_blocks.hpp"
+#include "tests/support/watchdog.hpp"
 #include "util/thread_team.hpp"
 
 #if defined(__linux__)
@@ -86,6 +88,18 @@ values_t random_values(std::int32_t count) {
 
 constexpr std::int32_t SHARED_COUNT = 16000;
 
+// The runner's passes [first, last), or with `members` > 0 one block of that many members, under
+// a watchdog that ends the test where its threads stop moving.
+void run_watched(detail::pass_runner& runner, std::int32_t first, std::int32_t last,
+                 std::int32_t members = 0) {
+  const testing::watchdog guard([&runner] { return runner.whereabouts(); });
+  if (members > 0) {
+    runner.run_block(first, last - first, members);
+  } else {
+    runner.run(first, last);
+  }
+}
+
 // The same input sorts to the same values on 1, 2, 3 and many threads, on every set: through
 // exchange_passes, and with blocks shared down to 64 rows a thread, so that every set's blocks
 // are shared at this count.
@@ -104,7 +118,8 @@ TEST(ThreadedSort, EveryThreadCountSortsAlike) {
             << path.name << ", " << threads << " threads";
       }
       values_t values = start;
-      detail::pass_runner(kernels, values.data(), SHARED_COUNT, threads).run(0, SHARED_COUNT);
+      detail::pass_runner runner(kernels, values.data(), SHARED_COUNT, threads);
+      run_watched(runner, 0, SHARED_COUNT);
       EXPECT_EQ(values, sorted) << path.name << ", " << threads << " threads, shared";
       values = start;
       exchange_passes(values.data(), SHARED_COUNT, 0, SHARED_COUNT, path.set, threads);
@@ -125,24 +140,11 @@ TEST(ThreadedSort, ManyThreadsShareOneBlock) {
     exchange_passes(expected.data(), count, 0, passes, path.set);
     for (const std::int32_t members : {7, 24}) {
       values_t values = start;
-      detail::pass_runner(kernels, values.data(), count, members).run_block(0, passes, members);
+      detail::pass_runner runner(kernels, values.data(), count, members);
+      run_watched(runner, 0, passes, members);
       EXPECT_EQ(values, expected) << path.name << ", " << members << " threads";
     }
   }
-}
-
-// The kernels of the fastest set that has blocks of stretches, with blocks shared down to 64 rows
-// a thread, so that a short sort shares them; null where no set the processor has has them.
-const detail::path_kernels* shared_block_kernels(detail::path_kernels& kernels) {
-  for (const instruction_set_path& path : instruction_set_paths()) {
-    if (can_run(path.set) && detail::kernels_of(path.set).sweep != nullptr) {
-      kernels = detail::kernels_of(path.set);
-    }
-  }
-  if (kernels.sweep == nullptr) return nullptr;
-  kernels.fewest_values = 0;
-  kernels.fewest_rows_a_thread = 64;
-  return &kernels;
 }
 
 // A member held up in a piece it has claimed, as when another program takes its processor: the
@@ -173,7 +175,7 @@ struct held_member {
 
 TEST(ThreadedSort, APieceWhoseRunnerIsHeldUpIsRunByAnother) {
   detail::path_kernels kernels;
-  if (shared_block_kernels(kernels) == nullptr) GTEST_SKIP() << "no set here has blocks";
+  if (testing::shared_block_kernels(kernels) == nullptr) GTEST_SKIP() << "no set here has blocks";
   constexpr std::int32_t MEMBERS = 3;
   const std::int32_t count = 64 * MEMBERS * kernels.width * 4;
   const std::int32_t passes = count / kernels.width;
@@ -189,7 +191,8 @@ TEST(ThreadedSort, APieceWhoseRunnerIsHeldUpIsRunByAnother) {
   for (int attempt = 0; attempt < 20 && !held_member::held; ++attempt) {
     held_member::last_claimed = false;
     values = start;
-    detail::pass_runner(kernels, values.data(), count, MEMBERS).run_block(0, passes, MEMBERS);
+    detail::pass_runner runner(kernels, values.data(), count, MEMBERS);
+    run_watched(runner, 0, passes, MEMBERS);
   }
   detail::piece_claimed_hook = nullptr;
   ASSERT_TRUE(held_member::held) << "no member was ever held up";
@@ -201,7 +204,7 @@ TEST(ThreadedSort, APieceWhoseRunnerIsHeldUpIsRunByAnother) {
 // tries one thread more a second later.
 TEST(ThreadedSort, ATeamSlowerThanOneThreadShrinksAndTriesMoreLater) {
   detail::path_kernels kernels;
-  if (shared_block_kernels(kernels) == nullptr) GTEST_SKIP() << "no set here has blocks";
+  if (testing::shared_block_kernels(kernels) == nullptr) GTEST_SKIP() << "no set here has blocks";
   constexpr std::int32_t MEMBERS = 4;
   const std::int32_t count = 64 * MEMBERS * kernels.width * 2;
   const std::int32_t passes = count / kernels.width;
@@ -215,7 +218,7 @@ TEST(ThreadedSort, ATeamSlowerThanOneThreadShrinksAndTriesMoreLater) {
     if (member != 0 && !held.exchange(true))
       std::this_thread::sleep_for(std::chrono::milliseconds(500));
   };
-  runner.run_block(0, passes, MEMBERS);
+  run_watched(runner, 0, passes, MEMBERS);
   detail::piece_claimed_hook = nullptr;
   EXPECT_EQ(runner.team_limit(), MEMBERS / 2);
   std::this_thread::sleep_for(std::chrono::milliseconds(1100));
@@ -247,7 +250,8 @@ TEST(ThreadedSort, ATeamSlowerThanOneThreadShrinksAndTriesMoreLater) {
   }
   values_t values = start;
   const auto count = static_cast<std::int32_t>(values.size());
-  detail::pass_runner(kernels, values.data(), count, 4).run(0, count);
+  detail::pass_runner runner(kernels, values.data(), count, 4);
+  run_watched(runner, 0, count);
   kill(busy, SIGKILL);
   waitpid(busy, nullptr, 0);
   std::_Exit(values == sorted ? 0 : 5);
@@ -255,9 +259,10 @@ TEST(ThreadedSort, ATeamSlowerThanOneThreadShrinksAndTriesMoreLater) {
 
 TEST(ThreadedSort, MoreThreadsThanProcessorsBesideABusyProcessSortRight) {
   detail::path_kernels kernels;
-  if (shared_block_kernels(kernels) == nullptr) GTEST_SKIP() << "no set here has blocks";
-  ASSERT_GT(detail::plan_block(kernels, 16000, 4).members, 1);
-  const values_t start = random_values(16000);
+  if (testing::shared_block_kernels(kernels) == nullptr) GTEST_SKIP() << "no set here has blocks";
+  const std::int32_t count = testing::count_sharing_a_block(kernels, 4);
+  ASSERT_GT(count, 0);
+  const values_t start = random_values(count);
   values_t sorted = start;
   std::ranges::sort(sorted);
   EXPECT_EXIT(sort_beside_a_busy_process(kernels, start, sorted), ::testing::ExitedWithCode(0), "");
@@ -265,27 +270,66 @@ TEST(ThreadedSort, MoreThreadsThanProcessorsBesideABusyProcessSortRight) {
 #endif
 
 #if defined(__linux__)
-// In a child process: refuses every new thread, then sorts `start` asking for eight. Drops to an
-// unprivileged user where it is the superuser, whom the limit on processes does not bind.
-[[noreturn]] void sort_where_no_thread_starts(const values_t& start, const values_t& sorted) {
+// In a child process, as an unprivileged user where it is the superuser, whom the limit on
+// processes does not bind: lets the process start only the first `threads` (at least one) new
+// threads it asks for, whatever other processes the user has.
+[[nodiscard]] bool limit_new_threads(std::int32_t threads) {
   constexpr uid_t NOBODY = 65534;
-  if (geteuid() == 0 && (setgid(NOBODY) != 0 || setuid(NOBODY) != 0)) std::_Exit(2);
-  const rlimit one_process{1, 1};
-  if (setrlimit(RLIMIT_NPROC, &one_process) != 0) std::_Exit(3);
-  if (detail::thread_team(8).size() != 1) std::_Exit(4);
+  if (geteuid() == 0 && (setgid(NOBODY) != 0 || setuid(NOBODY) != 0)) return false;
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NPROC, &limit) != 0) return false;
+  // The user's processes and threads count against the limit: it is raised from one until the
+  // first new thread starts.
+  for (limit.rlim_cur = 1; limit.rlim_cur <= limit.rlim_max && limit.rlim_cur < 1U << 16;
+       ++limit.rlim_cur) {
+    if (setrlimit(RLIMIT_NPROC, &limit) != 0) return false;
+    if (detail::thread_team(2).size() == 2) {
+      limit.rlim_cur += static_cast<rlim_t>(threads - 1);
+      return setrlimit(RLIMIT_NPROC, &limit) == 0;
+    }
+  }
+  return false;
+}
+
+// In a child process: sorts `start`, which a block shared by eight threads would sort, asking
+// for eight where the system lets `started` of them start (the calling thread among them).
+[[noreturn]] void sort_where_some_threads_start(const detail::path_kernels& kernels,
+                                                const values_t& start, const values_t& sorted,
+                                                std::int32_t started) {
   values_t values = start;
   const auto count = static_cast<std::int32_t>(values.size());
+  // One thread more for the watchdog.
+  if (!limit_new_threads(started)) std::_Exit(2);
+  detail::pass_runner runner(kernels, values.data(), count, 8);
+  const testing::watchdog guard([&runner] { return runner.whereabouts(); });
+  // The threads of a team just ended may count against the limit for a moment longer.
+  for (int attempt = 0; detail::thread_team(8).size() != started; ++attempt) {
+    if (attempt == 100) std::_Exit(3);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  runner.run(0, count);
+  if (values != sorted) std::_Exit(4);
+  values = start;
   exchange_passes(values.data(), count, 0, count, fastest_instruction_set(), 8);
   std::_Exit(values == sorted ? 0 : 5);
 }
 
-// Where the system refuses every new thread, the team is the calling thread alone, and a sort
-// asked to use eight gives the same result on it.
+// Where the system refuses every new thread, the team is the calling thread alone; where it lets
+// some start, the team is those that did. Either way a sort asked to use eight threads gives the
+// same result on them.
 TEST(ThreadedSort, ThreadsThatCannotStartLeaveFewerDoingTheSameWork) {
-  const values_t start = random_values(SHARED_COUNT);
+  detail::path_kernels kernels;
+  if (testing::shared_block_kernels(kernels) == nullptr) GTEST_SKIP() << "no set here has blocks";
+  const std::int32_t count = testing::count_sharing_a_block(kernels, 8);
+  ASSERT_GT(count, 0);
+  const values_t start = random_values(count);
   values_t sorted = start;
   std::ranges::sort(sorted);
-  EXPECT_EXIT(sort_where_no_thread_starts(start, sorted), ::testing::ExitedWithCode(0), "");
+  for (const std::int32_t started : {1, 3}) {
+    EXPECT_EXIT(sort_where_some_threads_start(kernels, start, sorted, started),
+                ::testing::ExitedWithCode(0), "")
+        << started << " of 8 threads started";
+  }
 }
 #endif
 

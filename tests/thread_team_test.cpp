@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/watchdog.hpp"
 #include "util/turn_counter.hpp"
 
 namespace intsort::detail {
@@ -38,6 +39,7 @@ TEST(TurnCounter, ASleeperSeesARaiseThatWokeNobody) {
 TEST(ThreadTeam, RunsEachJobOnTheMembersAskedFor) {
   thread_team team(4);
   ASSERT_GE(team.size(), 1);
+  const testing::watchdog guard([&team] { return team.whereabouts(); });
   for (std::int32_t members = 1; members <= team.size(); ++members) {
     std::vector<std::int32_t> runs(static_cast<std::size_t>(team.size()), 0);
     auto job = [&runs](std::int32_t member) noexcept { ++runs[static_cast<std::size_t>(member)]; };

@@ -4,6 +4,8 @@
 #include <new>  // std::bad_alloc
 #include <system_error>
 
+#include "util/expects.hpp"
+
 namespace intsort::detail {
 
 thread_team::thread_team(std::int32_t threads) noexcept {
@@ -35,6 +37,7 @@ thread_team::~thread_team() {
 }
 
 void thread_team::run_job(std::int32_t members, job_ref job) noexcept {
+  INTSORT_EXPECTS(1 <= members && members <= size());
   job_ = job;
   members_ = members;
   const std::int32_t number = jobs_.now() + 1;
@@ -43,6 +46,14 @@ void thread_team::run_job(std::int32_t members, job_ref job) noexcept {
   // Only the workers that started answer.
   for (std::size_t worker = 0; worker < workers_.size(); ++worker)
     answers_[worker].wait_for(number);
+}
+
+std::string thread_team::whereabouts() const {
+  std::string line = "team: job " + std::to_string(jobs_.now()) + " given";
+  for (std::size_t worker = 0; worker < workers_.size(); ++worker)
+    line += ", worker " + std::to_string(worker + 1) + " back from " +
+            std::to_string(answers_[worker].now());
+  return line + "\n";
 }
 
 void thread_team::serve(std::int32_t member) noexcept {

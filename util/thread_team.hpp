@@ -2,6 +2,7 @@
 
 // Internal: threads started once and given one job after another.
 #include <cstdint>
+#include <string>
 #include <thread>
 #include <type_traits>
 #include <vector>
@@ -22,6 +23,10 @@ class thread_team {
   thread_team& operator=(const thread_team&) = delete;
 
   [[nodiscard]] std::int32_t size() const { return static_cast<std::int32_t>(workers_.size()) + 1; }
+
+  // The jobs given and each worker's answers so far, one line: for a report of a team that has
+  // stopped moving. Safe from any thread while the team lives.
+  [[nodiscard]] std::string whereabouts() const;
 
   // Runs job(member) for each member in [0, members), member 0 on the calling thread, and
   // returns once all have returned. Requires 1 <= members <= size(). The job may not throw: the

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <new>  // std::align_val_t, std::nothrow
+#include <string>
 
 #include "intsort/sequences/sort_threads.hpp"
 #include "sequences/exchange/stretch_block.hpp"
@@ -132,6 +133,8 @@ void pass_runner::make_members(std::int32_t members) {
   const auto size = static_cast<std::size_t>(members);
   ledgers_ = std::vector<range_ledger>(size);
   reports_.assign(size, member_report{});
+  activities_ =
+      std::make_unique<member_activity[]>(size);  // NOLINT(cppcoreguidelines-avoid-c-arrays)
   row_ends_.assign(size, 0);
   packets_ = allocate_scratch(static_cast<std::size_t>(ring_of(members)) * packet_stride(kernels_));
   member_stages_ = allocate_scratch(size * packet_stride(kernels_));
@@ -178,7 +181,8 @@ void pass_runner::run_block(std::int32_t first, std::int32_t passes, std::int32_
                             ledgers_.data(),
                             seconds_a_row_,
                             row_ends_.data(),
-                            reports_.data()};
+                            reports_.data(),
+                            activities_.get()};
   if (members == 1) {
     run_stretch_block_member(block, 0);
     return;
@@ -187,7 +191,9 @@ void pass_runner::run_block(std::int32_t first, std::int32_t passes, std::int32_
   auto member_part = [&block](std::int32_t member) noexcept {
     run_stretch_block_member(block, member);
   };
+  sharing_.store(true, std::memory_order_release);
   team_->run(members, member_part);
+  sharing_.store(false, std::memory_order_relaxed);
   const double block_seconds = std::chrono::duration<double>(clock_type::now() - start).count();
   learn_shares(block_seconds);
   follow_speed(passes, rows, members, block_seconds);
@@ -257,6 +263,20 @@ void pass_runner::follow_speed(std::int32_t passes, std::size_t rows, std::int32
   } else if (speedup >= GROW_FROM * members && members == team_limit_) {
     team_limit_ = std::min(members + 1, threads_);
   }
+}
+
+std::string pass_runner::whereabouts() const {
+  if (!sharing_.load(std::memory_order_acquire)) return {};
+  std::string lines;
+  for (std::size_t member = 0; member < ledgers_.size(); ++member) {
+    const range_ledger::standing range = ledgers_[member].now();
+    lines += "member " + std::to_string(member) + " " + activities_[member].describe() +
+             "; range " + std::to_string(member) + ": " + std::to_string(range.done) +
+             " packets done, " + std::to_string(range.runners) + " running" +
+             (range.publishing ? ", publishing" : "") +
+             (ledgers_[member].orphaned() ? ", orphaned" : "") + "\n";
+  }
+  return lines + team_->whereabouts();
 }
 
 std::int32_t threads_to_start(std::int32_t threads) {

@@ -2,10 +2,12 @@
 
 // Internal to the exchange sort: how the passes divide into blocks, each run by a set's kernels
 // on one thread or several.
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "intsort/sequences/exchange_passes.hpp"
@@ -75,6 +77,11 @@ class pass_runner {
   // allow, and one more about every second while that is fewer.
   [[nodiscard]] std::int32_t team_limit() const { return team_limit_; }
 
+  // Where each member of the block that threads share now stands, its ledger's range and the
+  // team, one line each; empty while no such block runs. Safe from any thread while the runner
+  // lives: for a report of a block that has stopped moving.
+  [[nodiscard]] std::string whereabouts() const;
+
  private:
   [[nodiscard]] std::int32_t threads_at_hand();
   bool make_room(std::size_t values);
@@ -97,6 +104,9 @@ class pass_runner {
   scratch_block packets_;
   scratch_block member_stages_;
   std::vector<range_ledger> ledgers_;
+  std::unique_ptr<member_activity[]> activities_;  // NOLINT(cppcoreguidelines-avoid-c-arrays)
+  // Whether a block that threads share runs; published after the members' state is made.
+  std::atomic<bool> sharing_{false};
   double seconds_a_row_ = 0.0;  // of the fastest member in the last shared block
   // Per member, its share of the rows of a block shared by shares_.size() members, and what it
   // did in the last one.

@@ -134,7 +134,8 @@ class member_run {
       : block_(block),
         shape_(block),
         member_(member),
-        stages_(block.member_stages + static_cast<std::size_t>(member) * block.packet_stride) {}
+        stages_(block.member_stages + static_cast<std::size_t>(member) * block.packet_stride),
+        activity_(block.activities[member]) {}
 
   void run() {
     for (std::int32_t packet = 0; packet < shape_.packets; ++packet) {
@@ -152,6 +153,7 @@ class member_run {
     if (member_ == 0) {
       for (std::int32_t range = 1; range < block_.members; ++range) see_through(range);
     }
+    if (!report_.left) activity_.set(member_activity::doing::nothing, 0, 0);
     block_.reports[member_] = report_;
   }
 
@@ -227,6 +229,8 @@ class member_run {
     auto next_look = start + LOOK_EVERY;
     auto looked_last = start;
     bool slept = false;
+    waiting_for_ = packet;
+    activity_.set(member_activity::doing::waiting, packet, member_);
     for (;;) {
       const range_ledger::standing mine = ledger(member_).now();
       if (mine.done > packet) break;
@@ -236,6 +240,7 @@ class member_run {
       if (member_ != 0 && now - looked_last >= leave_after() && !slept) {
         ledger(member_).orphan();
         report_.left = true;
+        activity_.set(member_activity::doing::left, packet, member_);
         return false;
       }
       looked_last = now;
@@ -286,6 +291,7 @@ class member_run {
     const piece last{shape_.packets - 1, range};
     while (!is_done(last)) {
       const piece next{ledger(range).now().done, range};
+      activity_.set(member_activity::doing::seeing_through, next.packet, range);
       if (!look_around(next)) ledger(range).sleep_until_done(next.packet, NAP);
     }
   }
@@ -327,6 +333,7 @@ class member_run {
     range_ledger& range = ledger(p.range);
     range_ledger::claim claim{};
     if (!range.try_claim(p.packet, runners, block_.copies, claim)) return;
+    activity_.set(member_activity::doing::running, p.packet, p.range);
     if (piece_claimed_hook != nullptr) piece_claimed_hook(member_, p.packet, p.range);
     const auto start = clock_type::now();
     const path_kernels& kernels = *block_.kernels;
@@ -375,12 +382,15 @@ class member_run {
     }
     report_.busy_seconds += seconds(clock_type::now() - start);
     report_.rows_swept += static_cast<std::int64_t>(count);
+    activity_.set(member_activity::doing::waiting, waiting_for_, member_);
   }
 
   const stretch_block& block_;
   const block_shape shape_;
   const std::int32_t member_;
   std::int32_t* const stages_;
+  member_activity& activity_;
+  std::int32_t waiting_for_ = 0;  // the packet of this member's own range it waits for
   member_report report_{};
   // The piece of another range that holds this member up, whether a member runs it, and since
   // when this member has seen it so.

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "sequences/exchange/kernels.hpp"
+#include "sequences/exchange/member_activity.hpp"
 #include "sequences/exchange/range_ledger.hpp"
 
 namespace intsort::detail {
@@ -78,7 +79,8 @@ struct stretch_block {
   // Range r's rows are [row_ends[r - 1], row_ends[r]), from 0 to the stretch's length: a member
   // on a slower core takes fewer, so that the others wait less for it.
   const std::size_t* row_ends;
-  member_report* reports;  // per member, written when it is done
+  member_report* reports;       // per member, written when it is done
+  member_activity* activities;  // per member, as it goes
 };
 
 // For tests: called by a member as it starts a piece it has claimed, so that a test can hold the
