@@ -34,6 +34,24 @@ TEST(TurnCounter, ASleeperSeesARaiseThatWokeNobody) {
   EXPECT_TRUE(woke);
 }
 
+// A raise wakes a thread asleep on the counter at once, not at the end of its sleep's limit.
+TEST(TurnCounter, ARaiseWakesASleeperBeforeItsLimit) {
+  using clock = std::chrono::steady_clock;
+  turn_counter counter;
+  clock::duration slept{};
+  std::thread sleeper([&] {
+    const auto start = clock::now();
+    (void)counter.sleep_for(1, std::chrono::seconds(60));
+    slept = clock::now() - start;
+  });
+  // Long enough for the sleeper to be asleep, on any but the busiest machine; where it is not
+  // yet, it sees the count at once.
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  counter.raise_to(1);
+  sleeper.join();
+  EXPECT_LT(slept, std::chrono::seconds(30));
+}
+
 // Each job runs once for each member asked for and for no other, the calling thread's included,
 // however many the team has.
 TEST(ThreadTeam, RunsEachJobOnTheMembersAskedFor) {
