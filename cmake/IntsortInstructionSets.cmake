@@ -6,23 +6,35 @@ if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64|i[3-6]86|x86)$")
   set(INTSORT_X86_PATHS ON)
 endif()
 
+include(IntsortInstructionSetRow)
+
 # INTSORT_INSTRUCTION_SETS: the names of the rows this build holds code for, in the list's order;
-# INTSORT_INSTRUCTION_SET_FLAG_<name>: each one's compiler flag, empty for plain C++.
-file(STRINGS ${PROJECT_SOURCE_DIR}/include/intsort/sequences/instruction_sets.hpp
-  intsort_rows REGEX "^ *ROW\\(")
+# INTSORT_INSTRUCTION_SET_FLAG_<name>: each one's compiler flag, empty for plain C++. An edit of the
+# list configures the build again, so that the objects follow its flags.
+set(intsort_instruction_set_list
+  ${PROJECT_SOURCE_DIR}/include/intsort/sequences/instruction_sets.hpp)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${intsort_instruction_set_list})
+file(STRINGS ${intsort_instruction_set_list} intsort_rows REGEX "^ *ROW\\(")
 # The macro's line continuations would escape the list's separators.
 string(REPLACE "\\" "" intsort_rows "${intsort_rows}")
 set(INTSORT_INSTRUCTION_SETS "")
 foreach(row IN LISTS intsort_rows)
-  if(NOT row MATCHES "ROW\\(([a-z0-9_]+), *(any|x86), *\"[^\"]*\", *\"([^\"]*)\",")
+  if(NOT row MATCHES "ROW\\(([a-z0-9_]+), *(any|x86), *\"([^\"]*)\", *\"([^\"]*)\",")
     message(FATAL_ERROR "cannot read the instruction-set row: ${row}")
   endif()
   set(name ${CMAKE_MATCH_1})
-  if(CMAKE_MATCH_2 STREQUAL "x86" AND NOT INTSORT_X86_PATHS)
+  set(code ${CMAKE_MATCH_2})
+  set(flag "${CMAKE_MATCH_4}")
+  # Every row is checked, those this build leaves out too: the list is the same on every build.
+  intsort_instruction_set_row_fault(fault ${code} "${CMAKE_MATCH_3}" "${flag}")
+  if(fault)
+    message(FATAL_ERROR "instruction set ${name} in ${intsort_instruction_set_list}: ${fault}")
+  endif()
+  if(code STREQUAL "x86" AND NOT INTSORT_X86_PATHS)
     continue()
   endif()
   list(APPEND INTSORT_INSTRUCTION_SETS ${name})
-  set(INTSORT_INSTRUCTION_SET_FLAG_${name} "${CMAKE_MATCH_3}")
+  set(INTSORT_INSTRUCTION_SET_FLAG_${name} "${flag}")
 endforeach()
 
 # Compiles `source` once for every instruction set, into an object library <prefix>_<set> each,

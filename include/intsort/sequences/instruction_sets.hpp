@@ -7,7 +7,8 @@
 //
 // Columns: the name; `any` for plain C++, which runs on every processor, or `x86` for code that
 // only x86 processors run, and only those with the feature that __builtin_cpu_supports tests,
-// which follows; the compiler flag; the lanes of a vector; then for x86-64 code and for 32-bit code
+// which follows; the compiler flag (-m<feature>, which the configure checks: the code runs wherever
+// the processor has the feature); the lanes of a vector; then for x86-64 code and for 32-bit code
 // in turn, the wave's groups and levels (its shape, see sequences/exchange/wave.hpp), the levels
 // of the blocks of stretches (0 for none, see sequences/exchange/stretch_block.hpp) and the fewest
 // values left for which a block runs rather than the wave. x86-64 code has 16 vector registers (32

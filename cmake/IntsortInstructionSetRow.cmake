@@ -1,0 +1,16 @@
+# intsort_instruction_set_row_fault(out code feature flag): sets `out` to what is wrong with an
+# instruction-set row whose code kind, processor feature and compiler flag these are, or to ""
+# when nothing is. The program runs a set's code wherever __builtin_cpu_supports(feature) says
+# yes, so the feature must promise every instruction the flag lets the compiler use: an x86 row's
+# flag is -m<feature>, which names the same extension ("avx" with -mavx2 would run AVX2 code on a
+# processor with AVX alone), and plain C++, which runs everywhere, has neither.
+function(intsort_instruction_set_row_fault out code feature flag)
+  set(fault "")
+  if(code STREQUAL "x86" AND NOT flag STREQUAL "-m${feature}")
+    set(fault "the processor feature \"${feature}\" does not promise the flag \"${flag}\": an x86 \
+row's flag is -m<feature>")
+  elseif(code STREQUAL "any" AND NOT "${feature}${flag}" STREQUAL "")
+    set(fault "plain C++ runs on every processor, so its row has no feature and no flag")
+  endif()
+  set(${out} "${fault}" PARENT_SCOPE)
+endfunction()
