@@ -34,11 +34,15 @@ endfunction()
 # output must match in place of OUTPUT, INPUT_FILE to read standard input from a file instead of
 # INPUT, OUTPUT_FILE to send standard output to a file instead (its bytes are then not compared). EVERY_PATH registers the same run a second time, as
 # run.<name>.every_path, made with the exchange sort on each instruction set the processor has.
+# EMULATOR is the command that runs the program in place of the build's emulator.
 function(intsort_add_run_test name)
   cmake_parse_arguments(PARSE_ARGV 1 arg "EVERY_PATH"
-    "PROGRAM;INPUT;OUTPUT;OUTPUT_MATCHES;STATUS;ERROR;INPUT_FILE;OUTPUT_FILE" "ARGS")
+    "PROGRAM;INPUT;OUTPUT;OUTPUT_MATCHES;STATUS;ERROR;INPUT_FILE;OUTPUT_FILE" "ARGS;EMULATOR")
   if(NOT arg_PROGRAM)
     set(arg_PROGRAM intsort)
+  endif()
+  if(NOT arg_EMULATOR)
+    set(arg_EMULATOR ${CMAKE_CROSSCOMPILING_EMULATOR})
   endif()
   set(tests run.${name})
   set(programs "-DPROGRAM=$<TARGET_FILE:${arg_PROGRAM}>")
@@ -52,7 +56,7 @@ function(intsort_add_run_test name)
     add_test(NAME ${test}
       COMMAND ${CMAKE_COMMAND}
         ${program}
-        "-DEMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR}"
+        "-DEMULATOR=${arg_EMULATOR}"
         "-DINPUT=[${arg_INPUT}]"
         "-DEXPECTED_OUTPUT=[${arg_OUTPUT}]"
         "-DEXPECTED_OUTPUT_PATTERN=${arg_OUTPUT_MATCHES}"
