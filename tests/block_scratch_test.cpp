@@ -31,6 +31,7 @@ namespace {
 
 using values_t = std::vector<std::int32_t>;
 
+// Sizes that the heap cannot meet, the largest whose bytes a size_t counts among them.
 TEST(BlockScratch, ABlockTheHeapCannotGiveIsNull) {
   EXPECT_EQ(detail::allocate_scratch(detail::most_scratch_values), nullptr);
   EXPECT_EQ(detail::allocate_scratch(SIZE_MAX), nullptr);
@@ -70,7 +71,8 @@ TEST(BlockScratch, BlocksWithoutTheirScratchLeaveWhatThePlainLoopLeaves) {
   const std::int32_t count = testing::count_sharing_a_block(kernels, MEMBERS) + 5;
   ASSERT_GT(count, 5);
   const auto values = static_cast<std::size_t>(count);
-  const std::size_t one_copy = (values + 15) / 16 * 16;
+  constexpr std::size_t ALIGNED = detail::SCRATCH_ALIGNMENT_BYTES / sizeof(std::int32_t);
+  const std::size_t one_copy = (values + ALIGNED - 1) / ALIGNED * ALIGNED;
   const values_t start = random_values(count);
   values_t sorted = start;
   std::ranges::sort(sorted);

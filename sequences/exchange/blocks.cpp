@@ -15,9 +15,8 @@
 namespace intsort::detail {
 namespace {
 
-// The widest vector of any set, 64 bytes (AVX-512): rows of the scratch block start on it.
-constexpr std::align_val_t SCRATCH_ALIGNMENT{64};
-constexpr std::size_t SCRATCH_ALIGNMENT_VALUES = 64 / sizeof(std::int32_t);
+constexpr std::align_val_t SCRATCH_ALIGNMENT{SCRATCH_ALIGNMENT_BYTES};
+constexpr std::size_t SCRATCH_ALIGNMENT_VALUES = SCRATCH_ALIGNMENT_BYTES / sizeof(std::int32_t);
 
 // The speed, against one thread's, that a block on several threads must reach where the wave would
 // run on one.

@@ -41,10 +41,16 @@ struct scratch_deleter {
 using scratch_block =
     std::unique_ptr<std::int32_t[], scratch_deleter>;  // NOLINT(cppcoreguidelines-avoid-c-arrays)
 
-// The most values a scratch block may hold: as many as a size_t counts in bytes. Tests lower it
-// to run the sort where the heap has no block to give.
+// The widest vector of any set, 64 bytes (AVX-512): rows of a scratch block start on it.
+inline constexpr std::size_t SCRATCH_ALIGNMENT_BYTES = 64;
+
+// The most values a scratch block may hold: as many as a size_t counts in bytes rounded up to the
+// alignment, which the C++ runtime's aligned allocation does (GCC 12's without a check: a size
+// within the alignment of SIZE_MAX wraps to a block of a few bytes). Tests lower it to run the
+// sort where the heap has no block to give.
 // NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables): set only while no sort runs
-inline std::size_t most_scratch_values = SIZE_MAX / sizeof(std::int32_t);
+inline std::size_t most_scratch_values =
+    (SIZE_MAX - (SCRATCH_ALIGNMENT_BYTES - 1)) / sizeof(std::int32_t);
 
 // A scratch block of `values` values, aligned for any vector; null when it cannot be had.
 [[nodiscard]] scratch_block allocate_scratch(std::size_t values);
