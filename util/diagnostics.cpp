@@ -17,4 +17,10 @@ void report_input_failure(int error) {
   std::fprintf(stderr, "intsort: cannot read standard input: %s\n", std::strerror(error));
 }
 
+void report_memory_exhausted() { std::fprintf(stderr, "intsort: cannot allocate memory\n"); }
+
+void report_unexpected_failure(const char* reason) {
+  std::fprintf(stderr, "intsort: cannot finish the run: %s\n", reason);
+}
+
 }  // namespace intsort::detail

@@ -16,4 +16,10 @@ void report_output_failure(int error);
 // Standard input could not be read; `error` is the errno value of the failed read.
 void report_input_failure(int error);
 
+// The heap could not supply a block that the run needs.
+void report_memory_exhausted();
+
+// The run failed in a way that the program does not name; `reason` is the failure's own text.
+void report_unexpected_failure(const char* reason);
+
 }  // namespace intsort::detail
