@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>  // std::getenv
 #include <functional>
@@ -12,6 +13,7 @@
 #include <ostream>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "sequences/exchange/blocks.hpp"
@@ -430,6 +432,25 @@ TEST(ScopedInstructionSet, ChoosesTheSortsPathWhileItLives) {
     EXPECT_EQ(sort_instruction_set(), instruction_set::portable);
   }
   EXPECT_EQ(sort_instruction_set(), fastest_instruction_set());
+}
+
+// A sort on another thread sees a scope that this thread makes and ends while it runs: under
+// ThreadSanitizer, a choice kept where threads cannot share it safely fails here.
+TEST(ScopedInstructionSet, ReachesSortsOnOtherThreads) {
+  const instruction_set fastest = fastest_instruction_set();
+  if (fastest == instruction_set::portable) GTEST_SKIP() << "only plain C++ runs here";
+  std::atomic<bool> forced_seen = false;
+  std::thread sort_thread([&forced_seen] {
+    while (sort_instruction_set() != instruction_set::portable) std::this_thread::yield();
+    forced_seen = true;
+    while (sort_instruction_set() == instruction_set::portable) std::this_thread::yield();
+  });
+  {
+    const scoped_instruction_set forced(instruction_set::portable);
+    while (!forced_seen) std::this_thread::yield();
+  }
+  sort_thread.join();
+  EXPECT_EQ(sort_instruction_set(), fastest);
 }
 
 }  // namespace

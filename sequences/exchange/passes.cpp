@@ -1,6 +1,6 @@
 #include <array>
+#include <atomic>
 #include <cstddef>
-#include <utility>
 
 #include "intsort/sequences/exchange_passes.hpp"
 #include "sequences/exchange/blocks.hpp"
@@ -78,9 +78,11 @@ const instruction_set_path& path_of(instruction_set set) {
   return PATHS[static_cast<std::size_t>(set)];
 }
 
-// The choice of a scoped_instruction_set in force: process-wide, as the processor it stands in for.
+// The choice of a scoped_instruction_set in force: process-wide, as the processor it stands in for,
+// so a sort on any thread may read it while another thread makes or ends a scope. Released once
+// the set it points to holds its value, acquired by each reader.
 // NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables)
-const instruction_set* forced_set = nullptr;
+std::atomic<const instruction_set*> forced_set = nullptr;
 
 }  // namespace
 
@@ -114,16 +116,19 @@ instruction_set measured_instruction_set() {
 }
 
 instruction_set sort_instruction_set(std::int32_t count) {
-  if (forced_set != nullptr) return *forced_set;
+  if (const instruction_set* forced = forced_set.load(std::memory_order_acquire)) return *forced;
   return count >= MEASURED_SET_FROM ? measured_instruction_set() : fastest_instruction_set();
 }
 
 scoped_instruction_set::scoped_instruction_set(instruction_set set)
-    : previous_(std::exchange(forced_set, &set_)), set_(set) {
+    : previous_(nullptr), set_(set) {
   INTSORT_EXPECTS(can_run(set));
+  previous_ = forced_set.exchange(&set_, std::memory_order_acq_rel);
 }
 
-scoped_instruction_set::~scoped_instruction_set() { forced_set = previous_; }
+scoped_instruction_set::~scoped_instruction_set() {
+  forced_set.store(previous_, std::memory_order_release);
+}
 
 void exchange_passes(std::int32_t* values, std::int32_t count, std::int32_t first,
                      std::int32_t last, instruction_set set, std::int32_t threads) {

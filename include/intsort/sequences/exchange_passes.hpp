@@ -58,7 +58,10 @@ inline constexpr std::int32_t MEASURED_SET_FROM = 20000;
 
 // Makes `set` the one sort_instruction_set() returns while this object lives, so that the main run
 // can be checked on every path the processor has; the previous choice comes back afterwards.
-// Requires can_run(set). The program itself always sorts on the fastest path.
+// The choice is the process's: a sort that starts on any thread while the object lives uses it,
+// and one already under way keeps the set it began with. Objects nest, so each must end before
+// the one made before it, on whatever thread. Requires can_run(set). The program itself always
+// sorts on the fastest path.
 class scoped_instruction_set {
  public:
   explicit scoped_instruction_set(instruction_set set);
