@@ -59,7 +59,8 @@ std::vector<std::int64_t> blocks_done(instruction_set set, std::int32_t count) {
 
 // The sort on the set in force, each path's own blocks reported as they end: the same result on
 // every path, and a report after each block with the compare-exchanges made so far. Since the
-// paths' blocks differ, the reports also show that the forced set is the one that ran.
+// paths' blocks differ, the reports also show that the forced set is the one that ran. A block
+// that runs long gives estimates between: no report goes back.
 TEST(ExchangeSortInBlocks, SortsOnTheForcedSetAndReportsEveryBlock) {
   for (const instruction_set_path& path : instruction_set_paths()) {
     if (!can_run(path.set)) continue;
@@ -80,7 +81,9 @@ TEST(ExchangeSortInBlocks, SortsOnTheForcedSetAndReportsEveryBlock) {
                               }),
                 count);
       EXPECT_EQ(values, expected) << path.name << ", " << count << " values";
-      EXPECT_EQ(reported, blocks_done(path.set, count)) << path.name << ", " << count << " values";
+      EXPECT_TRUE(std::ranges::is_sorted(reported)) << path.name << ", " << count << " values";
+      EXPECT_TRUE(std::ranges::includes(reported, blocks_done(path.set, count)))
+          << path.name << ", " << count << " values";
       EXPECT_EQ(reported.back(), total) << path.name << ", " << count << " values";
     }
   }

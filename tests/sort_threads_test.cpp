@@ -226,6 +226,32 @@ TEST(ThreadedSort, ATeamSlowerThanOneThreadShrinksAndTriesMoreLater) {
   EXPECT_EQ(runner.team_limit(), MEMBERS / 2 + 1);
 }
 
+// A block tells whoever follows it how far it is while it runs, on one thread and on several:
+// shares of its pieces that never go back, some between none and all.
+TEST(ThreadedSort, ABlockTellsItsProgressWhileItRuns) {
+  detail::path_kernels kernels;
+  if (testing::shared_block_kernels(kernels) == nullptr) GTEST_SKIP() << "no set here has blocks";
+  constexpr std::int32_t MEMBERS = 3;
+  const std::int32_t count = testing::count_sharing_a_block(kernels, MEMBERS);
+  ASSERT_GT(count, 0);
+  const std::int32_t passes = detail::plan_block(kernels, count, MEMBERS).passes;
+  for (const std::int32_t members : {1, MEMBERS}) {
+    std::vector<double> shares;
+    // At every chance, so that the reports do not hang on the clock.
+    const detail::progress_follower follower{[&shares](double share) { shares.push_back(share); },
+                                             std::chrono::steady_clock::duration::zero()};
+    values_t values = random_values(count);
+    detail::pass_runner(kernels, values.data(), count, members)
+        .run_block(0, passes, members, &follower);
+    ASSERT_FALSE(shares.empty()) << members << " threads";
+    EXPECT_TRUE(std::ranges::is_sorted(shares)) << members << " threads";
+    EXPECT_GE(shares.front(), 0.0) << members << " threads";
+    EXPECT_LE(shares.back(), 1.0) << members << " threads";
+    EXPECT_TRUE(std::ranges::any_of(shares, [](double share) { return share > 0 && share < 1; }))
+        << members << " threads";
+  }
+}
+
 #if defined(__linux__)
 // In a child process on one processor beside a busy process: a sort shared by four threads, more
 // than the processors it has, still sorts right. Generous in time, since the threads take turns.

@@ -106,8 +106,9 @@ std::int32_t pass_runner::block_passes(std::int32_t values_left) {
   return passes > 0 ? passes : kernels_.wave_passes;
 }
 
-void pass_runner::run(std::int32_t first, std::int32_t last) {
+void pass_runner::run(std::int32_t first, std::int32_t last, const progress_follower* progress) {
   last = std::min(last, count_);
+  const std::int32_t start = first;
   while (first < last) {
     const block_plan plan = plan_block(kernels_, count_ - first, threads_at_hand());
     if (plan.passes == 0 || !make_room(static_cast<std::size_t>(count_ - first))) {
@@ -115,7 +116,17 @@ void pass_runner::run(std::int32_t first, std::int32_t last) {
       return;
     }
     const std::int32_t passes = std::min(plan.passes, last - first);
-    run_block(first, passes, plan.members);
+    if (progress == nullptr) {
+      run_block(first, passes, plan.members);
+    } else {
+      // The block's share of its passes, as a share of all that this call runs.
+      const progress_follower block_progress{
+          [progress, before = first - start, passes, all = last - start](double share) {
+            progress->report((before + share * passes) / all);
+          },
+          progress->every};
+      run_block(first, passes, plan.members, &block_progress);
+    }
     first += passes;
   }
 }
@@ -139,7 +150,8 @@ void pass_runner::make_members(std::int32_t members) {
   member_stages_ = allocate_scratch(size * packet_stride(kernels_));
 }
 
-void pass_runner::run_block(std::int32_t first, std::int32_t passes, std::int32_t members) {
+void pass_runner::run_block(std::int32_t first, std::int32_t passes, std::int32_t members,
+                            const progress_follower* progress) {
   if (members > 1 && team_ == nullptr) {
     // As many threads as the first shared block wants, the largest: the blocks after it have
     // fewer values, and an idle thread would only take turns at the processor from the others.
@@ -181,7 +193,8 @@ void pass_runner::run_block(std::int32_t first, std::int32_t passes, std::int32_
                             seconds_a_row_,
                             row_ends_.data(),
                             reports_.data(),
-                            activities_.get()};
+                            activities_.get(),
+                            progress};
   if (members == 1) {
     run_stretch_block_member(block, 0);
     return;

@@ -71,13 +71,15 @@ class pass_runner {
   // no block of stretches pays.
   [[nodiscard]] std::int32_t block_passes(std::int32_t values_left);
 
-  // Runs passes [first, last). Requires 0 <= first.
-  void run(std::int32_t first, std::int32_t last);
+  // Runs passes [first, last), telling `progress`, where given, the share of them done while a
+  // block of stretches runs. Requires 0 <= first.
+  void run(std::int32_t first, std::int32_t last, const progress_follower* progress = nullptr);
 
   // Runs passes [first, first + passes) as one block of stretches shared by `members` threads,
-  // or by as many as could be started. Requires a set with blocks of stretches and
-  // 0 < passes <= (count - first) / width.
-  void run_block(std::int32_t first, std::int32_t passes, std::int32_t members);
+  // or by as many as could be started, telling `progress`, where given, the share of its pieces
+  // done. Requires a set with blocks of stretches and 0 < passes <= (count - first) / width.
+  void run_block(std::int32_t first, std::int32_t passes, std::int32_t members,
+                 const progress_follower* progress = nullptr);
 
   // The most threads the next blocks may share: at first `threads`, then what the blocks' speeds
   // allow, and one more about every second while that is fewer.

@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <chrono>
+#include <cmath>  // std::llround
 #include <cstdint>
 
 #include "intsort/sequences/exchange_passes.hpp"
@@ -9,6 +11,10 @@
 namespace intsort {
 
 namespace {
+
+// How often a long block tells the progress how far it is: a status line redrawn a few times a
+// second moves at every redraw, however long one block runs.
+constexpr std::chrono::milliseconds PROGRESS_EVERY{100};
 
 // The compare-exchanges that passes [first, count) make; none for a count below 2.
 std::int64_t exchanges_from(std::int64_t first, std::int32_t count) {
@@ -30,9 +36,16 @@ std::int32_t exchange_sort(int_array& array, const sort_progress& progress) {
   for (std::int64_t first = 0; first < std::int64_t{count} - 1;) {
     const std::int64_t block = runner.block_passes(static_cast<std::int32_t>(count - first));
     const auto last = static_cast<std::int32_t>(std::min<std::int64_t>(first + block, count));
-    runner.run(static_cast<std::int32_t>(first), last);
+    const std::int64_t before = total - exchanges_from(first, count);
+    const std::int64_t after = total - exchanges_from(last, count);
+    const detail::progress_follower within{
+        [&progress, before, after, total](double share) {
+          progress(before + std::llround(share * static_cast<double>(after - before)), total);
+        },
+        PROGRESS_EVERY};
+    runner.run(static_cast<std::int32_t>(first), last, progress ? &within : nullptr);
     first = last;
-    if (progress) progress(total - exchanges_from(first, count), total);
+    if (progress) progress(after, total);
   }
   return count;
 }

@@ -229,6 +229,7 @@ class member_run {
     auto next_look = start + LOOK_EVERY;
     auto looked_last = start;
     bool slept = false;
+    tell_progress(start);
     waiting_for_ = packet;
     activity_.set(member_activity::doing::waiting, packet, member_);
     for (;;) {
@@ -237,6 +238,7 @@ class member_run {
       const bool own_turn = mine.done == packet && mine.runners == 0 && !mine.publishing;
       if (own_turn && run_next(own, ahead)) continue;
       const auto now = clock_type::now();
+      tell_progress(now);
       if (member_ != 0 && now - looked_last >= leave_after() && !slept) {
         ledger(member_).orphan();
         report_.left = true;
@@ -292,8 +294,20 @@ class member_run {
     while (!is_done(last)) {
       const piece next{ledger(range).now().done, range};
       activity_.set(member_activity::doing::seeing_through, next.packet, range);
+      tell_progress(clock_type::now());
       if (!look_around(next)) ledger(range).sleep_until_done(next.packet, NAP);
     }
+  }
+
+  // The calling thread tells whoever follows the block how far it is, when it is time to.
+  void tell_progress(clock_type::time_point now) {
+    if (member_ != 0 || block_.progress == nullptr || now < next_progress_) return;
+    next_progress_ = now + block_.progress->every;
+    std::int64_t done = 0;
+    for (std::int32_t range = 0; range < block_.members; ++range)
+      done += std::min(ledger(range).now().done, shape_.packets);
+    block_.progress->report(static_cast<double>(done) /
+                            (static_cast<double>(shape_.packets) * block_.members));
   }
 
   // Looks along what `own` waits for, to the first piece not done: where that has waited for its
@@ -391,6 +405,7 @@ class member_run {
   std::int32_t* const stages_;
   member_activity& activity_;
   std::int32_t waiting_for_ = 0;  // the packet of this member's own range it waits for
+  clock_type::time_point next_progress_{};
   member_report report_{};
   // The piece of another range that holds this member up, whether a member runs it, and since
   // when this member has seen it so.

@@ -3,8 +3,10 @@
 // Internal to the exchange sort: one block of passes over the values split into one stretch a
 // vector lane, run by one thread or shared by several.
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 #include "sequences/exchange/kernels.hpp"
 #include "sequences/exchange/member_activity.hpp"
@@ -21,6 +23,13 @@ struct member_report {
   std::int64_t rows_swept;
   // Whether it left the block early, having lost its processor for long.
   bool left;
+};
+
+// Someone who follows a long block: `report` is called on the calling thread while the block runs,
+// with the share of the block's pieces done, at most once every `every`.
+struct progress_follower {
+  std::function<void(double share)> report;
+  std::chrono::steady_clock::duration every;
 };
 
 // Pass i carries a running minimum across the elements after i (see exchange_wave). Here a group
@@ -79,8 +88,9 @@ struct stretch_block {
   // Range r's rows are [row_ends[r - 1], row_ends[r]), from 0 to the stretch's length: a member
   // on a slower core takes fewer, so that the others wait less for it.
   const std::size_t* row_ends;
-  member_report* reports;       // per member, written when it is done
-  member_activity* activities;  // per member, as it goes
+  member_report* reports;             // per member, written when it is done
+  member_activity* activities;        // per member, as it goes
+  const progress_follower* progress;  // null where nobody follows
 };
 
 // For tests: called by a member as it starts a piece it has claimed, so that a test can hold the

@@ -32,12 +32,14 @@ struct int_array {
 // slowly, where it cannot be had.
 std::int32_t exchange_sort(int_array& array);
 
-// Told between slices of a sort how many of its compare-exchanges are made and how many it makes
-// in all: pass i of count leaves (count - i - 1) × (count - i - 2) / 2 still to make.
+// Told while a sort runs how many of its compare-exchanges are made and how many it makes in all:
+// pass i of count leaves (count - i - 1) × (count - i - 2) / 2 still to make.
 using sort_progress = std::function<void(std::int64_t done, std::int64_t total)>;
 
-// exchange_sort, with `progress` called after each block (not at all for a count below 2, nor
-// when it is empty).
+// exchange_sort, with `progress` called on the calling thread after each block and, within a long
+// block, about every tenth of a second with an estimate; `done` never goes down and ends at
+// `total`. Not called at all for a count below 2, nor when `progress` is empty. It may not
+// throw: it is called from within the sort's blocks, whose values are then in scratch.
 std::int32_t exchange_sort(int_array& array, const sort_progress& progress);
 
 // Writes the first `count` elements with "%d " to standard_output(); nothing for a count of 0 or
