@@ -2,8 +2,9 @@
 """Whole runs of the program long enough to show progress, with standard error on a terminal and
 not: the status line appears only on a terminal and only in its foreground, it never wraps
 whatever the terminal's width, the screen afterwards holds exactly the program's output, a signal
-that ends or stops the run leaves the screen clean, an ignored interrupt changes nothing, and
-standard output's bytes never change.
+that ends or stops the run leaves the screen clean, every time it stops it, and writes nothing
+over the shell's line once the job runs in the background, an ignored interrupt changes nothing,
+and standard output's bytes never change.
 
 With INTSORT_THREADS set, the runs are made on that many threads, and so are as much longer in
 processor time.
@@ -401,29 +402,49 @@ def terminal_runs(program, input_file, expected):
           job.shown.count(ERASING) == 1 and job.shown.rfind(ERASING) > job.shown.rfind(b"%"),
           f"{job.shown.count(ERASING)} erases")
 
-    for resumed in ("front", "back"):
-        print(f"-- a stop from the keyboard (SIGTSTP) while the line shows, then the job goes on "
-              f"in the {'foreground' if resumed == 'front' else 'background'}")
-        job = Job(program, input_file)
-        job.hold_up_until_line_shows()
+    def stop_from_keyboard(job, when):
+        """Stops the job as Ctrl-Z does, with the line on the screen, and takes the terminal
+        back as a shell does at a stop: the stop must have erased the line."""
         if job.stop_with_line_shown():
             job.go_on()
             job.send(signal.SIGTSTP)
         check("the job stops", job.wait_until(lambda: job.stopped or job.status is not None)
               and job.status is None, f"status {job.status}")
         job.drain()
-        clean(job, "before the stop")
-        # As a shell does at a stop; a stop longer than a redraw has the line due at once.
+        clean(job, when)
         job.command("back")
+
+    # A job brought back to the foreground is stopped again; one sent to the background runs to
+    # its end, or is ended there by a signal.
+    for resumed, ending in (("front", None), ("back", None), ("back", signal.SIGTERM)):
+        where = "foreground" if resumed == "front" else "background"
+        print(f"-- a stop from the keyboard (SIGTSTP) while the line shows, then the job goes on "
+              f"in the {where}" + (f" and {signal.Signals(ending).name} ends it" if ending else ""))
+        job = Job(program, input_file)
+        job.hold_up_until_line_shows()
+        stop_from_keyboard(job, "at the stop")
+        # A stop longer than a redraw has the line due at once.
         time.sleep(STOP)
         job.command(resumed)
         start = len(job.shown)
         job.go_on()
         if resumed == "front":
             job.hold_up_until_line_shows(start)
+            # The first stop put the line's action back as the job went on: this one erases too.
+            stop_from_keyboard(job, "at the second stop")
+            job.command("front")
+            job.go_on()
+        elif ending:
+            # Sent at once: the sort has most of its processor time left, so the signal finds
+            # the line's action in place and the job in the background.
+            job.send(ending)
         status = job.finish()
-        check("and goes on to end with status 0", status == 0, f"status {status}")
-        check("with standard output's bytes unchanged", job.output == expected, "the bytes differ")
+        expected_status = -ending if ending else 0
+        check(f"and ends with status {expected_status}", status == expected_status,
+              f"status {status}")
+        if not ending:
+            check("with standard output's bytes unchanged", job.output == expected,
+                  "the bytes differ")
         if resumed == "front":
             clean(job, "at the end")
         else:
