@@ -3,6 +3,10 @@
 #ifdef _WIN32
 #include <io.h>  // _get_osfhandle, _write
 #include <windows.h>
+
+#include <cstdint>
+
+#include "util/console_line.hpp"
 #else
 #include <sys/ioctl.h>  // ioctl, TIOCGWINSZ
 #include <unistd.h>     // isatty, write, tcgetpgrp, getpgrp
@@ -16,6 +20,35 @@
 namespace intsort::detail {
 namespace {
 
+#ifdef _WIN32
+HANDLE console_of(int descriptor) {
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): the runtime hands the handle out as an integer
+  return reinterpret_cast<HANDLE>(_get_osfhandle(descriptor));
+}
+
+// Standard error's console, as console_line reaches it.
+constexpr console_calls ERROR_CONSOLE = {
+    [](std::uint32_t& mode) {
+      DWORD found = 0;
+      if (GetConsoleMode(console_of(2), &found) == 0) return false;
+      mode = found;
+      return true;
+    },
+    [](std::uint32_t mode) { return SetConsoleMode(console_of(2), mode) != 0; },
+    [](std::span<const char> bytes) {
+      (void)_write(2, bytes.data(), static_cast<unsigned>(bytes.size()));
+    },
+};
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables)
+console_line error_console_line(ERROR_CONSOLE, ENABLE_VIRTUAL_TERMINAL_PROCESSING);
+
+// Runs on a thread of its own; returning FALSE hands the event on to the console's own handler,
+// which ends the process.
+BOOL WINAPI on_console_event(DWORD event) {
+  if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT) error_console_line.interrupted();
+  return FALSE;
+}
+#else
 // What a signal writes before it takes its course. Set before the handlers are installed and
 // cleared after they are removed, so a handler only ever reads a complete pair.
 // NOLINTBEGIN(cppcoreguidelines-avoid-non-const-global-variables)
@@ -23,25 +56,6 @@ const char* erasing_bytes = nullptr;
 std::size_t erasing_size = 0;
 // NOLINTEND(cppcoreguidelines-avoid-non-const-global-variables)
 
-#ifdef _WIN32
-HANDLE console_of(int descriptor) {
-  // NOLINTNEXTLINE(performance-no-int-to-ptr): the runtime hands the handle out as an integer
-  return reinterpret_cast<HANDLE>(_get_osfhandle(descriptor));
-}
-
-// NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables)
-DWORD original_mode = 0;
-
-// Runs on a thread of its own; returning FALSE hands the event on to the console's own handler,
-// which ends the process.
-BOOL WINAPI on_console_event(DWORD event) {
-  if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT) {
-    (void)_write(2, erasing_bytes, static_cast<unsigned>(erasing_size));
-    (void)SetConsoleMode(console_of(2), original_mode);
-  }
-  return FALSE;
-}
-#else
 // The signals that end or stop a run from outside while the line shows.
 constexpr std::array<int, 3> LINE_SIGNALS = {SIGINT, SIGTERM, SIGTSTP};
 // NOLINTBEGIN(cppcoreguidelines-avoid-non-const-global-variables)
@@ -115,13 +129,7 @@ bool in_terminal_foreground([[maybe_unused]] int descriptor) {
 
 bool start_line(std::span<const char> erasing) {
 #ifdef _WIN32
-  const HANDLE console = console_of(2);
-  if (GetConsoleMode(console, &original_mode) == 0 ||
-      SetConsoleMode(console, original_mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING) == 0) {
-    return false;
-  }
-  erasing_bytes = erasing.data();
-  erasing_size = erasing.size();
+  if (!error_console_line.start(erasing)) return false;
   (void)SetConsoleCtrlHandler(on_console_event, TRUE);
 #else
   erasing_bytes = erasing.data();
@@ -145,14 +153,14 @@ bool start_line(std::span<const char> erasing) {
 void end_line() {
 #ifdef _WIN32
   (void)SetConsoleCtrlHandler(on_console_event, FALSE);
-  (void)SetConsoleMode(console_of(2), original_mode);
+  error_console_line.end();
 #else
   for (std::size_t slot = 0; slot < LINE_SIGNALS.size(); ++slot) {
     if (caught[slot]) (void)sigaction(LINE_SIGNALS[slot], &previous_actions[slot], nullptr);
   }
-#endif
   erasing_bytes = nullptr;
   erasing_size = 0;
+#endif
 }
 
 }  // namespace intsort::detail
