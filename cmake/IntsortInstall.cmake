@@ -63,13 +63,17 @@ install(FILES ${PROJECT_BINARY_DIR}/intsort.1.gz DESTINATION ${CMAKE_INSTALL_MAN
   COMPONENT program)
 set(intsort_components program development)
 set(intsort_packages intsort intsort-dev)
+# The Debian changelog and lintian's override are the .deb packages' alone: CPack installs each
+# component on its own for them, which takes these files in, while a plain install leaves them out.
 foreach(component package IN ZIP_LISTS intsort_components intsort_packages)
-  install(FILES ${PROJECT_BINARY_DIR}/changelog.gz ${PROJECT_BINARY_DIR}/changelog.Debian.gz
-    doc/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${package} COMPONENT ${component})
+  install(FILES ${PROJECT_BINARY_DIR}/changelog.gz doc/copyright
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${package} COMPONENT ${component})
+  install(FILES ${PROJECT_BINARY_DIR}/changelog.Debian.gz
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${package} COMPONENT ${component} EXCLUDE_FROM_ALL)
 endforeach()
 # The program is linked statically on purpose (see CMakeLists.txt), which lintian reports.
 install(FILES doc/lintian-overrides RENAME intsort
-  DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides COMPONENT program)
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides COMPONENT program EXCLUDE_FROM_ALL)
 
 # Packages: a .deb for each component (intsort, intsort-dev) and one .tar.gz of everything.
 set(CPACK_GENERATOR TGZ DEB)

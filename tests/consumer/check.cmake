@@ -21,6 +21,10 @@ if(MODE STREQUAL "find_package" OR MODE STREQUAL "pkg-config")
   # A relocatable install names no folder of the machine it was built on.
   file(GLOB_RECURSE installed LIST_DIRECTORIES false ${prefix}/*)
   foreach(file IN LISTS installed)
+    # Debian's own files are for the .deb packages, not for a plain install.
+    if(file MATCHES "/changelog\\.Debian|/lintian/")
+      message(FATAL_ERROR "a plain install holds ${file}, a file of the Debian packages alone")
+    endif()
     if(file MATCHES "\\.(cmake|pc|hpp)$")
       file(READ ${file} text)
       foreach(folder IN ITEMS ${SOURCE_DIR} ${BUILD_DIR})
