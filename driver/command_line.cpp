@@ -1,5 +1,6 @@
 #include "driver/command_line.hpp"
 
+#include <cstdio>
 #include <span>
 #include <string>
 #include <string_view>
@@ -7,6 +8,7 @@
 #include "intsort/version.hpp"
 #include "util/descriptor_io.hpp"
 #include "util/diagnostics.hpp"
+#include "util/terminal.hpp"
 
 namespace intsort::detail {
 namespace {
@@ -49,6 +51,11 @@ std::optional<int> answer_option(const char* first_argument) {
   if (argument == "--help") return write_answer(USAGE);
   if (argument == "--version") return write_answer(std::string("intsort ") + VERSION + "\n");
   return std::nullopt;
+}
+
+void note_ignored_arguments() {
+  if (!is_terminal(0)) return;
+  std::fputs("intsort: arguments are ignored; the numbers are read from standard input\n", stderr);
 }
 
 }  // namespace intsort::detail

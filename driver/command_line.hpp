@@ -13,4 +13,10 @@ namespace intsort::detail {
 // nothing.
 [[nodiscard]] std::optional<int> answer_option(const char* first_argument);
 
+// For a command line that the run ignores: when standard input is a terminal, writes one line on
+// standard error saying so and that the numbers are read from standard input, since the one who
+// typed the arguments would otherwise wait for them to act. Writes nothing when standard input is
+// anything else, so that a script's run reads as without them.
+void note_ignored_arguments();
+
 }  // namespace intsort::detail
