@@ -13,7 +13,8 @@
 #include "fuzz/finding.hpp"
 #include "fuzz/values_from_bytes.hpp"
 #include "intsort/sequences/exchange_passes.hpp"
-#include "sequences/exchange/blocks.hpp"
+#include "sequences/exchange/kernels.hpp"
+#include "sequences/exchange/pass_runner.hpp"
 #include "tests/support/plain_exchange.hpp"
 
 using intsort::fuzzing::report_finding;

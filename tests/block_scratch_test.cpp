@@ -1,4 +1,4 @@
-// The exchange sort where the heap cannot give the scratch blocks that its blocks of stretches
+// The exchange sort where the heap cannot give the scratch buffers that its blocks of stretches
 // run in: the wave runs their passes, or a shared block runs in place, and the values end as the
 // plain loop leaves them.
 #include <gtest/gtest.h>
@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "intsort/sequences/exchange_passes.hpp"
-#include "sequences/exchange/blocks.hpp"
+#include "sequences/exchange/block_plan.hpp"
+#include "sequences/exchange/pass_runner.hpp"
+#include "sequences/exchange/scratch.hpp"
 #include "tests/support/plain_exchange.hpp"
 #include "tests/support/shared_blocks.hpp"
 
@@ -32,12 +34,12 @@ namespace {
 using values_t = std::vector<std::int32_t>;
 
 // Sizes that the heap cannot meet, the largest whose bytes a size_t counts among them.
-TEST(BlockScratch, ABlockTheHeapCannotGiveIsNull) {
+TEST(BlockScratch, ABufferTheHeapCannotGiveIsNull) {
   EXPECT_EQ(detail::allocate_scratch(detail::most_scratch_values), nullptr);
   EXPECT_EQ(detail::allocate_scratch(SIZE_MAX), nullptr);
 }
 
-// Lowers the most values a scratch block may hold while it lives.
+// Lowers the most values a scratch buffer may hold while it lives.
 class scratch_limit {
  public:
   explicit scratch_limit(std::size_t values) : previous_(detail::most_scratch_values) {

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "sequences/exchange/blocks.hpp"
+#include "sequences/exchange/kernels.hpp"
 
 namespace intsort {
 namespace {

@@ -16,8 +16,11 @@
 #include <thread>
 #include <vector>
 
-#include "sequences/exchange/blocks.hpp"
+#include "sequences/exchange/block_plan.hpp"
 #include "sequences/exchange/geometry.hpp"
+#include "sequences/exchange/kernels.hpp"
+#include "sequences/exchange/kernels_of_shape.hpp"
+#include "sequences/exchange/pass_runner.hpp"
 #include "sequences/exchange/set_choice.hpp"
 #include "sequences/exchange/stretch_block.hpp"
 #include "sequences/exchange/sweep.hpp"
@@ -64,7 +67,7 @@ std::vector<array_case> array_cases() {
 }
 
 // A way to run passes [first, last) over values[0, count): an instruction-set path, with its
-// scratch block or without one, or a vector path's shapes on emulated lanes.
+// scratch buffer or without one, or a vector path's shapes on emulated lanes.
 struct passes_under_test {
   std::string name;
   std::function<void(std::int32_t*, std::int32_t, std::int32_t, std::int32_t)> run;
@@ -82,7 +85,7 @@ std::vector<passes_under_test> instruction_set_rows() {
                     [set](std::int32_t* values, std::int32_t count, std::int32_t first,
                           std::int32_t last) { exchange_passes(values, count, first, last, set); },
                     can_run(set)});
-    // As when the scratch block cannot be had.
+    // As when the scratch buffer cannot be had.
     rows.push_back(
         {std::string(path.name) + "_without_scratch",
          [set](std::int32_t* values, std::int32_t count, std::int32_t first, std::int32_t last) {
@@ -99,14 +102,8 @@ detail::path_kernels emulated_kernels() {
   using lanes = testing::emulated_lanes<Width>;
   detail::sweep_kernel sweep = nullptr;
   if constexpr (Shape.levels > 0) sweep = detail::exchange_sweep<lanes, Shape.levels>::run;
-  return {detail::exchange_wave<lanes, Shape.wave>::run,
-          sweep,
-          detail::split_rows<Width>,
-          detail::join_rows<Width>,
-          static_cast<std::int32_t>(Width),
-          static_cast<std::int32_t>(Shape.levels),
-          Shape.fewest_values,
-          detail::wave_passes(Shape.wave, Width)};
+  return detail::kernels_of_shape<Width>(Shape, detail::exchange_wave<lanes, Shape.wave>::run,
+                                         sweep);
 }
 
 // One code shape of a set on emulated lanes: the code it is for, "x86_64" or "x86_32", and its

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "intsort/sequences/exchange_passes.hpp"
-#include "sequences/exchange/blocks.hpp"
+#include "sequences/exchange/kernels.hpp"
 #include "sequences/exchange/stretch_block.hpp"
 #include "tests/support/plain_exchange.hpp"
 

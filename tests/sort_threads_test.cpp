@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "intsort/sequences/exchange_passes.hpp"
-#include "sequences/exchange/blocks.hpp"
+#include "sequences/exchange/block_plan.hpp"
+#include "sequences/exchange/kernels.hpp"
+#include "sequences/exchange/pass_runner.hpp"
 #include "sequences/exchange/stretch_block.hpp"
 #include "tests/support/plain_exchange.hpp"
 #include "tests/support/shared_blocks.hpp"

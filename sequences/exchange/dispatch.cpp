@@ -3,9 +3,10 @@
 #include <cstddef>
 
 #include "intsort/sequences/exchange_passes.hpp"
-#include "sequences/exchange/blocks.hpp"
 #include "sequences/exchange/geometry.hpp"
 #include "sequences/exchange/kernels.hpp"
+#include "sequences/exchange/kernels_of_shape.hpp"
+#include "sequences/exchange/pass_runner.hpp"
 #include "sequences/exchange/set_choice.hpp"
 #include "sequences/exchange/stretch_block.hpp"
 #include "util/expects.hpp"
@@ -45,15 +46,8 @@ constexpr std::array PATHS = {
 template <instruction_set Set>
 constexpr detail::path_kernels kernels_for(detail::wave_kernel wave, detail::sweep_kernel sweep) {
   constexpr detail::path_geometry GEOMETRY = detail::geometry_of(Set);
-  constexpr detail::code_shape SHAPE = detail::shape_for_this_build(GEOMETRY);
-  return {wave,
-          SHAPE.levels > 0 ? sweep : nullptr,
-          detail::split_rows<GEOMETRY.width>,
-          detail::join_rows<GEOMETRY.width>,
-          static_cast<std::int32_t>(GEOMETRY.width),
-          static_cast<std::int32_t>(SHAPE.levels),
-          SHAPE.fewest_values,
-          detail::wave_passes(SHAPE.wave, GEOMETRY.width)};
+  return detail::kernels_of_shape<GEOMETRY.width>(detail::shape_for_this_build(GEOMETRY), wave,
+                                                  sweep);
 }
 
 constexpr std::array KERNELS = {

@@ -6,19 +6,21 @@
 // compiled for a set of their own must define nothing that other code could link to.
 #include <cstddef>
 #include <cstdint>
+#include <iterator>  // std::size
 
 #include "intsort/sequences/exchange_passes.hpp"
 
 namespace intsort::detail {
 
-// `groups` chains of lanes, each lane holding `depth` running minima (see wave.hpp).
+// `chains` chains of lanes, each lane holding `levels` running minima (see wave.hpp).
 struct wave_shape {
-  std::size_t groups;
-  std::size_t depth;
+  std::size_t chains;
+  std::size_t levels;
 };
 
 // How one kind of code runs a set: its wave, the levels of its blocks of stretches (see
-// stretch_block.hpp; 0 for none), and the fewest values left for a block.
+// stretch_block.hpp; 0 for none), and the fewest values left for which a block runs rather than
+// the wave (0: wherever a block's own rule lets it run).
 struct code_shape {
   wave_shape wave;
   std::size_t levels;
@@ -31,20 +33,57 @@ struct path_geometry {
   code_shape x86_32;
 };
 
+// Each set's shapes, in the list's order: for x86-64 code and for 32-bit code in turn. x86-64
+// code has 16 vector registers (32 with AVX-512) and 32-bit code 8, which bound the levels a loop
+// can keep in registers. The shapes and the fewest values are where the code ran fastest on AMD
+// family 25 (Zen 4); there the x86-64 AVX-512 wave matches the blocks up to 200,000 values.
+struct set_shapes {
+  instruction_set set;
+  code_shape x86_64;
+  code_shape x86_32;
+};
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-c-arrays): read while compiling, by index
+constexpr set_shapes SHAPES[] = {
+    {instruction_set::portable,
+     {.wave = {.chains = 1, .levels = 8}, .levels = 0, .fewest_values = 0},
+     {.wave = {.chains = 1, .levels = 8}, .levels = 0, .fewest_values = 0}},
+    {instruction_set::sse2,
+     {.wave = {.chains = 3, .levels = 3}, .levels = 12, .fewest_values = 10000},
+     {.wave = {.chains = 1, .levels = 4}, .levels = 4, .fewest_values = 0}},
+    {instruction_set::avx2,
+     {.wave = {.chains = 4, .levels = 3}, .levels = 12, .fewest_values = 0},
+     {.wave = {.chains = 2, .levels = 3}, .levels = 5, .fewest_values = 0}},
+    {instruction_set::avx512,
+     {.wave = {.chains = 6, .levels = 4}, .levels = 8, .fewest_values = 200000},
+     {.wave = {.chains = 2, .levels = 3}, .levels = 6, .fewest_values = 0}},
+};
+
 constexpr path_geometry geometry_of(instruction_set set) {
   // NOLINTNEXTLINE(cppcoreguidelines-avoid-c-arrays): an array that INTSORT_INSTRUCTION_SETS fills
-  const path_geometry rows[] = {
+  const std::size_t widths[] = {
 // NOLINTNEXTLINE(cppcoreguidelines-macro-usage)
-#define INTSORT_GEOMETRY(name, code, feature, flag, width, groups_64, depth_64, levels_64, \
-                         fewest_64, groups_32, depth_32, levels_32, fewest_32)             \
-  {width,                                                                                  \
-   {{groups_64, depth_64}, levels_64, fewest_64},                                          \
-   {{groups_32, depth_32}, levels_32, fewest_32}},
-      INTSORT_INSTRUCTION_SETS(INTSORT_GEOMETRY)
-#undef INTSORT_GEOMETRY
+#define INTSORT_WIDTH(name, code, feature, flag, width) width,
+      INTSORT_INSTRUCTION_SETS(INTSORT_WIDTH)
+#undef INTSORT_WIDTH
   };
-  return rows[static_cast<std::size_t>(set)];
+  const auto index = static_cast<std::size_t>(set);
+  return {widths[index], SHAPES[index].x86_64, SHAPES[index].x86_32};
 }
+
+// Every set of the list has its shapes, in the list's order.
+constexpr bool shapes_follow_the_list() {
+  std::size_t rows = 0;
+// NOLINTNEXTLINE(cppcoreguidelines-macro-usage)
+#define INTSORT_COUNT(...) ++rows;
+  INTSORT_INSTRUCTION_SETS(INTSORT_COUNT)
+#undef INTSORT_COUNT
+  if (rows != std::size(SHAPES)) return false;
+  for (std::size_t i = 0; i < rows; ++i) {
+    if (SHAPES[i].set != static_cast<instruction_set>(i)) return false;
+  }
+  return true;
+}
+static_assert(shapes_follow_the_list());
 
 // The shape for the code this source is compiled to.
 constexpr code_shape shape_for_this_build(const path_geometry& geometry) {
@@ -58,7 +97,7 @@ constexpr code_shape shape_for_this_build(const path_geometry& geometry) {
 // The passes that a wave of `shape` on `width` lanes runs in one sweep over the values: one
 // running minimum per lane and level.
 constexpr std::int32_t wave_passes(const wave_shape& shape, std::size_t width) {
-  return static_cast<std::int32_t>(shape.groups * width * shape.depth);
+  return static_cast<std::int32_t>(shape.chains * width * shape.levels);
 }
 
 }  // namespace intsort::detail

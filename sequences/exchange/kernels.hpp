@@ -1,10 +1,13 @@
 #pragma once
 
-// Internal to the exchange sort: each instruction set's kernels, defined in path.cpp, which the
-// build compiles once for every row of INTSORT_INSTRUCTION_SETS with the row's compiler flag.
+// Internal to the exchange sort: each instruction set's kernels. The wave and sweep entries are
+// defined in set_kernels.cpp, which the build compiles once for every row of
+// INTSORT_INSTRUCTION_SETS with the row's compiler flag; split and join are templates of
+// stretch_block.hpp; the table of every set's kernels is the dispatcher's (dispatch.cpp).
 #include <cstddef>
 #include <cstdint>
 
+#include "intsort/sequences/exchange_passes.hpp"
 #include "intsort/sequences/instruction_sets.hpp"
 
 namespace intsort::detail {
@@ -48,5 +51,13 @@ struct path_kernels {
   // on AVX-512, some 400 rows for each of 3 threads, ran at 0.3 to 0.9 of one thread's speed.
   std::int32_t fewest_rows_a_thread = 768;
 };
+
+// The kernels of `set`: null wave and sweep where this build holds none of the set's code.
+[[nodiscard]] const path_kernels& kernels_of(instruction_set set);
+
+// Whether the library's sources were compiled with optimisation, as their build type's flags
+// say: a release build without them runs its paths many times slower and stays correct, so only
+// a check of this kind can tell.
+[[nodiscard]] bool compiled_with_optimisation();
 
 }  // namespace intsort::detail

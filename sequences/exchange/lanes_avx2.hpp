@@ -1,7 +1,7 @@
 #pragma once
 
-// Lane operations of AVX2, included by the one source compiled for the set (path.cpp) with -mavx2,
-// whose own they are.
+// Lane operations of AVX2, included by the one source compiled for the set (set_kernels.cpp) with
+// -mavx2, whose own they are.
 #include <immintrin.h>
 
 #include <cstddef>

@@ -1,7 +1,7 @@
 #pragma once
 
-// Lane operations of AVX-512F, included by the one source compiled for the set (path.cpp) with
-// -mavx512f, whose own they are.
+// Lane operations of AVX-512F, included by the one source compiled for the set (set_kernels.cpp)
+// with -mavx512f, whose own they are.
 #if defined(__GNUC__) && !defined(__clang__)
 // GCC 12 takes the unused pass-through operand of the unmasked forms for an uninitialised value.
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"

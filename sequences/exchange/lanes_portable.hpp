@@ -2,7 +2,7 @@
 
 // Lane operations of the portable set: one lane, so the wave becomes a bank of running minima that
 // each value passes in turn, and the compiler turns the ordering into conditional moves. Included
-// by the one source compiled for the set (path.cpp), whose own they are.
+// by the one source compiled for the set (set_kernels.cpp), whose own they are.
 #include <cstddef>
 #include <cstdint>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-// Lane operations of SSE2, included by the one source compiled for the set (path.cpp) with -msse2,
-// whose own they are. SSE2 has no 32-bit minimum or maximum: one comparison picks the lanes to
-// exchange.
+// Lane operations of SSE2, included by the one source compiled for the set (set_kernels.cpp) with
+// -msse2, whose own they are. SSE2 has no 32-bit minimum or maximum: one comparison picks the lanes
+// to exchange.
 #include <emmintrin.h>
 
 #include <cstddef>

@@ -6,7 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "sequences/exchange/blocks.hpp"
+#include "sequences/exchange/kernels.hpp"
+#include "sequences/exchange/scratch.hpp"
 #include "sequences/exchange/stretch_block.hpp"
 
 namespace intsort::detail {
@@ -25,8 +26,8 @@ constexpr int ROUNDS = 3;
 double sweep_seconds(instruction_set set) {
   const path_kernels& kernels = kernels_of(set);
   const std::size_t width = static_cast<std::size_t>(kernels.width);
-  const scratch_block rows = allocate_scratch(ROWS * width);
-  const scratch_block stages = allocate_scratch(packet_stride(kernels));
+  const scratch_buffer rows = allocate_scratch(ROWS * width);
+  const scratch_buffer stages = allocate_scratch(packet_stride(kernels));
   if (rows == nullptr || stages == nullptr) return 1.0;
   // Values that change each level's minimum now and then, as a sort's do.
   std::uint32_t state = 20261221;

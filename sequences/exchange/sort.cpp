@@ -6,7 +6,8 @@
 #include "intsort/sequences/exchange_passes.hpp"
 #include "intsort/sequences/int_array.hpp"
 #include "intsort/sequences/sort_threads.hpp"
-#include "sequences/exchange/blocks.hpp"
+#include "sequences/exchange/kernels.hpp"
+#include "sequences/exchange/pass_runner.hpp"
 
 namespace intsort {
 
@@ -28,7 +29,7 @@ std::int32_t exchange_sort(int_array& array) { return exchange_sort(array, nullp
 
 std::int32_t exchange_sort(int_array& array, const sort_progress& progress) {
   const std::int32_t count = array.count;
-  // One scratch block and one team of threads for all the blocks.
+  // One scratch buffer and one team of threads for all the blocks.
   detail::pass_runner runner(detail::kernels_of(sort_instruction_set(count)), array.data, count,
                              detail::threads_to_start(sort_threads()));
   const std::int64_t total = exchanges_from(0, count);

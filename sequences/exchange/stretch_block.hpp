@@ -62,7 +62,7 @@ struct progress_follower {
 // changes nothing. A group starts with empty stages (the greatest value): the first value it
 // meets becomes its minimum and leaves the greatest value behind, which no later stage changes,
 // as in the plain loop, where the place of pass i's element holds the pass's minimum only at the
-// end. The places that a block's passes make final hold the greatest value in the scratch block
+// end. The places that a block's passes make final hold the greatest value in the scratch buffer
 // until the block ends, so they pass every later group unchanged; a block therefore serves at
 // most a stretch's length of passes, after which stretch 0 would be idle, and the next block
 // splits the values that are left anew.

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "intsort/sequences/exchange_passes.hpp"
-#include "sequences/exchange/blocks.hpp"
+#include "sequences/exchange/block_plan.hpp"
 #include "sequences/exchange/kernels.hpp"
 
 namespace intsort::testing {

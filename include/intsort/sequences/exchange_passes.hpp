@@ -77,7 +77,7 @@ class scoped_instruction_set {
 // Runs passes [first, last) over values[0, count) with the code for `set`. Requires 0 <= first
 // and can_run(set); passes from count - 1 on compare nothing, so `last` may exceed count, and a
 // count of 0 or less touches nothing. For many values still to sort, the passes go in blocks
-// through a scratch block of count - first values, allocated for the call and released before it
+// through a scratch buffer of count - first values, allocated for the call and released before it
 // returns; where it cannot be had, they run without it, more slowly, to the same result. A block
 // of enough values is shared by up to `threads` threads, and no more than the processors the
 // process may run on (usable_processors), started for the call and ended before it returns;

@@ -28,7 +28,7 @@ struct int_array {
 // whatever the input and changes neither field. A count of 0 or less touches nothing. Returns
 // array.count. Runs the passes with exchange_passes (sequences/exchange_passes.hpp) on
 // sort_instruction_set(count), the set that sweeps fastest here, in blocks (block_passes): a large
-// sort holds a scratch block of up to count values while a block runs, and sorts without one, more
+// sort holds a scratch buffer of up to count values while a block runs, and sorts without one, more
 // slowly, where it cannot be had.
 std::int32_t exchange_sort(int_array& array);
 
