@@ -1,10 +1,13 @@
 # Install rules and packages. The Windows program ships as a ZIP archive holding intsort.exe and
-# the README side by side. Elsewhere the program, its man page, the library with its public
+# its README for Windows users side by side. Elsewhere the program, its man page, the library with its public
 # headers, a CMake package (intsort::core) and a pkg-config file install into the usual folders;
 # every installed path is relative to the prefix, so an installed tree can be moved.
 if(WIN32)
   install(TARGETS intsort RUNTIME DESTINATION .)
-  install(FILES README.md DESTINATION .)
+  # How to run the program on Windows, not how to build it: named README.md, as the program's
+  # --help says, with CR LF line breaks for Notepad and type.
+  configure_file(doc/README-windows.md README-windows.md @ONLY NEWLINE_STYLE CRLF)
+  install(FILES ${CMAKE_CURRENT_BINARY_DIR}/README-windows.md DESTINATION . RENAME README.md)
   set(CPACK_GENERATOR ZIP)
   include(CPack)
   return()
