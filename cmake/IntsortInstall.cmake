@@ -1,7 +1,7 @@
 # Install rules and packages. The Windows program ships as a ZIP archive holding intsort.exe and
-# its README for Windows users side by side. Elsewhere the program, its man page, the library with its public
-# headers, a CMake package (intsort::core) and a pkg-config file install into the usual folders;
-# every installed path is relative to the prefix, so an installed tree can be moved.
+# its README for Windows users side by side. Elsewhere the program, its man page, the library with
+# its public headers, a CMake package (intsort::core) and a pkg-config file install into the usual
+# folders; every installed path is relative to the prefix, so an installed tree can be moved.
 if(WIN32)
   install(TARGETS intsort RUNTIME DESTINATION .)
   # How to run the program on Windows, not how to build it: named README.md, as the program's
