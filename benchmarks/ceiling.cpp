@@ -7,12 +7,8 @@
 #include <cstdint>
 
 #include "benchmarks/ceilings.hpp"
+#include "sequences/exchange/set_entry.hpp"
 #include INTSORT_LANES
-
-// NOLINTBEGIN(cppcoreguidelines-macro-usage)
-#define INTSORT_JOIN(prefix, set) prefix##set
-#define INTSORT_ENTRY(prefix, set) INTSORT_JOIN(prefix, set)
-// NOLINTEND(cppcoreguidelines-macro-usage)
 
 namespace intsort::benchmarks {
 namespace {
@@ -36,7 +32,7 @@ void keep(Vectors&... values) {
 
 }  // namespace
 
-std::int64_t INTSORT_ENTRY(ceiling_, INTSORT_SET)(std::int64_t steps) {
+std::int64_t INTSORT_SET_ENTRY(ceiling_, INTSORT_SET)(std::int64_t steps) {
   // Each chain keeps the minimum of its variable and a shared vector in place and sends the
   // maximum on, as a level of a block of stretches does. x86-64 code has the registers for ten
   // chains beside the shared vector and the temporaries, 32-bit code for five.

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "sequences/exchange/stages.hpp"
+
 namespace intsort::detail {
 namespace {  // NOLINT(cert-dcl59-cpp,google-build-namespaces): each set's source has its own
 
@@ -18,11 +20,7 @@ struct lanes {
   static vector broadcast(std::int32_t value) { return value; }
   static vector load_first(const std::int32_t* from) { return *from; }
   static std::int32_t first(vector lanes) { return lanes; }
-  static void order(vector& low, vector& high) {
-    const vector least = high < low ? high : low;
-    high = high < low ? low : high;
-    low = least;
-  }
+  static void order(vector& low, vector& high) { order_values(low, high); }
   static vector shift_in(vector from, vector /*into*/) { return from; }
 };
 

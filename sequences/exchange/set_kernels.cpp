@@ -8,14 +8,10 @@
 
 #include "sequences/exchange/geometry.hpp"
 #include "sequences/exchange/kernels.hpp"
+#include "sequences/exchange/set_entry.hpp"
 #include "sequences/exchange/sweep.hpp"
 #include "sequences/exchange/wave.hpp"
 #include INTSORT_LANES
-
-// NOLINTBEGIN(cppcoreguidelines-macro-usage)
-#define INTSORT_JOIN(prefix, set) prefix##set
-#define INTSORT_ENTRY(prefix, set) INTSORT_JOIN(prefix, set)
-// NOLINTEND(cppcoreguidelines-macro-usage)
 
 namespace intsort::detail {
 namespace {
@@ -26,13 +22,13 @@ static_assert(lanes::WIDTH == GEOMETRY.width, "the lanes of the list's row and o
 
 }  // namespace
 
-void INTSORT_ENTRY(exchange_wave_, INTSORT_SET)(std::int32_t* values, std::int32_t count,
-                                                std::int32_t first, std::int32_t last) {
+void INTSORT_SET_ENTRY(exchange_wave_, INTSORT_SET)(std::int32_t* values, std::int32_t count,
+                                                    std::int32_t first, std::int32_t last) {
   exchange_wave<lanes, SHAPE.wave>::run(values, count, first, last);
 }
 
-void INTSORT_ENTRY(exchange_sweep_, INTSORT_SET)(const std::int32_t* from, std::int32_t* into,
-                                                 std::size_t steps, std::int32_t* stages) {
+void INTSORT_SET_ENTRY(exchange_sweep_, INTSORT_SET)(const std::int32_t* from, std::int32_t* into,
+                                                     std::size_t steps, std::int32_t* stages) {
   if constexpr (SHAPE.levels > 0) {
     exchange_sweep<lanes, SHAPE.levels>::run(from, into, steps, stages);
   }

@@ -5,13 +5,11 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "sequences/exchange/stages.hpp"
+
 namespace intsort::detail {
 namespace {
 
-constexpr std::int32_t EMPTY = INT32_MAX;
-// A stage past the last pass, or a lane with no group, holds the least value: every value goes
-// through it unchanged.
-constexpr std::int32_t IDLE = INT32_MIN;
 constexpr std::size_t CACHE_LINE_VALUES = 64 / sizeof(std::int32_t);
 using clock_type = std::chrono::steady_clock;
 
@@ -81,7 +79,7 @@ void enter_group(const stretch_block& block, const block_shape& shape, std::int3
                  std::int32_t packet) {
   for (std::size_t level = 0; level < shape.levels; ++level) {
     const bool active = packet < shape.groups && shape.pass_of(packet, level) < block.passes;
-    stages[shape.at(level, 0)] = active ? EMPTY : IDLE;
+    stages[shape.at(level, 0)] = active ? EMPTY_STAGE : IDLE_STAGE;
   }
 }
 
@@ -96,10 +94,7 @@ void leave_lanes(const stretch_block& block, const block_shape& shape, std::int3
     for (auto j = static_cast<std::int32_t>(shape.stretch * shape.width); j < block.count; ++j) {
       std::int32_t& value = block.values[j];
       for (std::size_t level = 0; level < shape.levels; ++level) {
-        std::int32_t& minimum = stages[shape.at(level, last_lane)];
-        const std::int32_t least = value < minimum ? value : minimum;
-        value = value < minimum ? minimum : value;
-        minimum = least;
+        order_values(stages[shape.at(level, last_lane)], value);
       }
     }
     for (std::size_t level = 0; level < shape.levels; ++level) {
@@ -362,7 +357,7 @@ class member_run {
         block_.packets + static_cast<std::size_t>(p.packet % block_.ring) * block_.packet_stride;
     const std::size_t stages = shape_.levels * shape_.width;
     if (p.range == 0 && p.packet < block_.ring) {
-      std::fill_n(stages_, stages, IDLE);
+      std::fill_n(stages_, stages, IDLE_STAGE);
     } else {
       copy_stages(slot, stages_, stages);
     }

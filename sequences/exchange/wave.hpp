@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "sequences/exchange/geometry.hpp"
+#include "sequences/exchange/stages.hpp"
 
 namespace intsort::detail {
 
@@ -60,11 +61,6 @@ class exchange_wave {
 
   // Steps from a value's entry to its exit: one lane a step through every lane of every chain.
   static constexpr std::ptrdiff_t DELAY = CHAINS * WIDTH - 1;
-  // An empty stage holds the greatest value: the first value to arrive becomes its minimum, and
-  // what goes on is the greatest value, which no later stage changes. A stage past the last pass
-  // holds the least value, so every value goes through it unchanged.
-  static constexpr std::int32_t EMPTY = INT32_MAX;
-  static constexpr std::int32_t IDLE = INT32_MIN;
 
   // Stage s runs the s-th of the passes run at once; lane `lane` of minima[chain][level] holds this
   // stage.
@@ -80,19 +76,19 @@ class exchange_wave {
       for (std::size_t level = 0; level < LEVELS; ++level) {
         lane_values_t lanes{};
         for (std::size_t lane = 0; lane < WIDTH; ++lane) {
-          lanes[lane] = stage(chain, lane, level) < passes ? EMPTY : IDLE;
+          lanes[lane] = stage(chain, lane, level) < passes ? EMPTY_STAGE : IDLE_STAGE;
         }
         minima[chain][level] = Lanes::load(&lanes[0]);
       }
       // The first values out of the chain are these fillers; they pass every stage unchanged.
-      moving[chain] = Lanes::broadcast(EMPTY);
+      moving[chain] = Lanes::broadcast(EMPTY_STAGE);
     }
 
     // Value j enters at step j and leaves at step j + DELAY, after all later values have been
     // read, so it can be stored back in place. Value j < passes leaves as an empty stage's filler;
     // its place receives stage j's minimum at the end. Past the last value the fillers enter, and
     // before the first value leaves, what leaves is discarded: one loop without branches.
-    const std::int32_t filler = EMPTY;
+    const std::int32_t filler = EMPTY_STAGE;
     std::int32_t discarded = 0;
     for (std::ptrdiff_t step = 0; step < count + DELAY; ++step) {
       const std::int32_t* const entering = step < count ? values + step : &filler;
