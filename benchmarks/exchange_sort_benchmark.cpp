@@ -32,8 +32,8 @@ void exchange_sort_library(benchmark::State& state) {
       std::ranges::less{});
 }
 
-// As the main run sorts: in slices, with a progress line that looks at the clock after each (and
-// would draw into nothing, after a second).
+// As the main run sorts: with a progress line that looks at the clock as the blocks tell it how far
+// they are (and would draw into nothing, after a second).
 void exchange_sort_with_progress(benchmark::State& state) {
   time_sort(
       state, COUNT,

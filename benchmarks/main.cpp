@@ -28,7 +28,7 @@ struct goal {
 const std::array GOALS = {
     goal{"exchange_sort, 50,000 random values, against the plain loop at -O2",
          "exchange_sort_plain_loop", "exchange_sort_library", 30},
-    goal{"exchange_sort in slices with a progress line, 50,000 random values, against one call",
+    goal{"exchange_sort with a progress line, 50,000 random values, against one call",
          "exchange_sort_library", "exchange_sort_with_progress", 0.995},
     goal{"heap_sort, 1,000,000 random values, against std::make_heap + std::sort_heap",
          "heap_sort_std", "heap_sort_library", 1},

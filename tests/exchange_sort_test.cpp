@@ -89,7 +89,7 @@ TEST(ExchangeSortInBlocks, SortsOnTheForcedSetAndReportsEveryBlock) {
   }
 }
 
-TEST(ExchangeSortInSlices, ReportsNothingBelowTwoValues) {
+TEST(ExchangeSortProgress, ReportsNothingBelowTwoValues) {
   for (const std::int32_t count : {1, 0, -5, std::numeric_limits<std::int32_t>::min()}) {
     std::vector<std::int32_t> values = {4};
     int_array array{count > 0 ? values.data() : nullptr, count};

@@ -27,9 +27,10 @@ struct int_array {
 // greater, so element i ends up the least of the rest. Makes count × (count - 1) / 2 comparisons
 // whatever the input and changes neither field. A count of 0 or less touches nothing. Returns
 // array.count. Runs the passes with exchange_passes (sequences/exchange_passes.hpp) on
-// sort_instruction_set(count), the set that sweeps fastest here, in blocks (block_passes): a large
-// sort holds a scratch buffer of up to count values while a block runs, and sorts without one, more
-// slowly, where it cannot be had.
+// sort_instruction_set(count): the set a scoped_instruction_set forces, or else the set that
+// sweeps fastest here. It runs them in blocks (block_passes): a large sort holds a scratch buffer
+// of up to count values while a block runs, and sorts without one, more slowly, where it cannot
+// be had.
 std::int32_t exchange_sort(int_array& array);
 
 // Told while a sort runs how many of its compare-exchanges are made and how many it makes in all:
