@@ -12,6 +12,7 @@
 #include <unistd.h>     // isatty, write, tcgetpgrp, getpgrp
 
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstddef>
@@ -49,14 +50,18 @@ BOOL WINAPI on_console_event(DWORD event) {
   return FALSE;
 }
 #else
-// What a signal writes before it takes its course. Set before the handlers are installed and
-// cleared after they are removed, so a handler only ever reads a complete pair.
+// What a signal writes before it takes its course: published before the handlers are installed
+// and withdrawn after they are removed. The handler may run on any of the sort's threads, so it
+// reaches the text through one atomic pointer that it can read there, whole or null.
 // NOLINTBEGIN(cppcoreguidelines-avoid-non-const-global-variables)
-const char* erasing_bytes = nullptr;
-std::size_t erasing_size = 0;
+std::span<const char> erasing_text;
+std::atomic<const std::span<const char>*> erasing_in_force = nullptr;
 // NOLINTEND(cppcoreguidelines-avoid-non-const-global-variables)
+static_assert(std::atomic<const std::span<const char>*>::is_always_lock_free,
+              "a signal handler may read only lock-free atomics");
 
-// The signals that end or stop a run from outside while the line shows.
+// The signals that end or stop a run from outside while the line shows. A signal's saved action
+// and line_action, which its handler reads, are written before that handler is installed.
 constexpr std::array<int, 3> LINE_SIGNALS = {SIGINT, SIGTERM, SIGTSTP};
 // NOLINTBEGIN(cppcoreguidelines-avoid-non-const-global-variables)
 std::array<struct sigaction, LINE_SIGNALS.size()> previous_actions{};
@@ -72,8 +77,9 @@ std::size_t slot_of(int signal_number) {
 
 void on_line_signal(int signal_number) {
   const int saved_errno = errno;
-  // write, tcgetpgrp, getpgrp, sigaction, raise and sigprocmask are safe in a signal handler.
-  if (in_terminal_foreground(2) && ::write(2, erasing_bytes, erasing_size) < 0) {
+  // write, tcgetpgrp, getpgrp, sigaction, raise and pthread_sigmask are safe in a signal handler.
+  const std::span<const char>* text = erasing_in_force.load(std::memory_order_acquire);
+  if (text != nullptr && in_terminal_foreground(2) && ::write(2, text->data(), text->size()) < 0) {
     // The line stays; the signal takes its course all the same.
   }
   // The signal is delivered again under the action it would have met without the line, here
@@ -84,7 +90,8 @@ void on_line_signal(int signal_number) {
   sigaddset(&own, signal_number);
   (void)::raise(signal_number);
   // cppcheck-suppress unreachableCode ; raise returns when the signal does not end the process
-  (void)sigprocmask(SIG_UNBLOCK, &own, nullptr);
+  // The mask is this thread's: in a process with threads, sigprocmask's effect is unspecified.
+  (void)pthread_sigmask(SIG_UNBLOCK, &own, nullptr);
   // Still running: continued after a stop, or the caller's handler returned. The line may be
   // drawn again, so its action stays.
   (void)sigaction(signal_number, &line_action, nullptr);
@@ -132,8 +139,8 @@ bool start_line(std::span<const char> erasing) {
   if (!error_console_line.start(erasing)) return false;
   (void)SetConsoleCtrlHandler(on_console_event, TRUE);
 #else
-  erasing_bytes = erasing.data();
-  erasing_size = erasing.size();
+  erasing_text = erasing;
+  erasing_in_force.store(&erasing_text, std::memory_order_release);
   line_action.sa_handler = on_line_signal;
   line_action.sa_flags = SA_RESTART;
   // One signal's erase and course at a time.
@@ -158,8 +165,7 @@ void end_line() {
   for (std::size_t slot = 0; slot < LINE_SIGNALS.size(); ++slot) {
     if (caught[slot]) (void)sigaction(LINE_SIGNALS[slot], &previous_actions[slot], nullptr);
   }
-  erasing_bytes = nullptr;
-  erasing_size = 0;
+  erasing_in_force.store(nullptr, std::memory_order_release);
 #endif
 }
 
