@@ -3,6 +3,9 @@ include(GoogleTest)
 # Heap blocks that live until the process ends, by design, are named to the leak checker.
 set(intsort_test_properties ENVIRONMENT
   "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/leak_suppressions.txt:print_suppressions=0")
+# A test that draws the progress line on a terminal of its own needs one that can clear a line,
+# whatever the terminal the suite is run from says of itself (TERM=dumb in an editor's buffer).
+list(APPEND intsort_test_properties ENVIRONMENT_MODIFICATION TERM=set:xterm)
 # Under an emulator, every test runs its program in what the emulator's fixtures set up first.
 if(INTSORT_EMULATOR_FIXTURES)
   list(APPEND intsort_test_properties FIXTURES_REQUIRED ${INTSORT_EMULATOR_FIXTURES})

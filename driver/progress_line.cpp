@@ -3,7 +3,8 @@
 #include <algorithm>  // std::ranges::find_if
 #include <array>
 #include <cstddef>
-#include <cstdio>  // std::snprintf
+#include <cstdio>   // std::snprintf
+#include <cstdlib>  // std::getenv
 #include <string>
 #include <string_view>
 #include <utility>
@@ -53,8 +54,15 @@ std::string fitted_text(const std::string& percent, const std::string& spent,
 // Back to the start of the line, then clear to its end.
 constexpr std::string_view ERASING = "\r\033[K";
 
+// A terminal that calls itself "dumb" (an editor's shell buffer, say) takes "\r" but shows the
+// escape sequence that clears the line as text: it gets no line at all, as from other tools.
+bool can_clear_lines() {
+  const char* type = std::getenv("TERM");
+  return type == nullptr || std::string_view(type) != "dumb";
+}
+
 progress_line::terminal standard_error_terminal() {
-  if (!is_terminal(2)) return {};
+  if (!is_terminal(2) || !can_clear_lines()) return {};
   return {
       [](std::span<const char> bytes) { return write_descriptor(2, bytes); },
       [] { return terminal_columns(2); },

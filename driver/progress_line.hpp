@@ -11,9 +11,9 @@ namespace intsort::detail {
 // The status line of a long sort, for a user at a terminal, who can then tell a long sort from a
 // hung program: the share of the compare-exchanges made, the time spent and an estimate of the
 // time left, redrawn in place on standard error. Nothing shows in the first QUIET of the sort,
-// and the line is redrawn at most once a REDRAW. When standard error is not a terminal, nothing at
-// all is written: the program has no option to switch the line, so it decides as tools that show
-// progress on their own do.
+// and the line is redrawn at most once a REDRAW. When standard error is not a terminal, or one
+// whose TERM is "dumb", nothing at all is written: the program has no option to switch the line,
+// so it decides as tools that show progress on their own do.
 class progress_line {
  public:
   using clock = std::chrono::steady_clock;
@@ -32,7 +32,7 @@ class progress_line {
     std::function<bool()> in_foreground;
   };
 
-  // On standard error when it is a terminal, erased there also when a signal ends or stops the
+  // On standard error when it is a terminal whose TERM is not "dumb", erased there also when a signal ends or stops the
   // process (SIGINT, SIGTERM, SIGTSTP; Ctrl-C on Windows); otherwise writes nothing. The time
   // counts from here, on `now`.
   explicit progress_line(std::function<clock::time_point()> now = clock::now);
