@@ -33,10 +33,14 @@ namespace {
 
 using values_t = std::vector<std::int32_t>;
 
-// Sizes that the heap cannot meet, the largest whose bytes a size_t counts among them.
+// Sizes that no heap meets: the most a buffer may hold and one more, bytes within the alignment
+// of SIZE_MAX, which the runtimes' aligned allocations would wrap to a small block, and values
+// whose bytes a size_t cannot count.
 TEST(BlockScratch, ABufferTheHeapCannotGiveIsNull) {
-  EXPECT_EQ(detail::allocate_scratch(detail::most_scratch_values), nullptr);
-  EXPECT_EQ(detail::allocate_scratch(SIZE_MAX), nullptr);
+  for (const std::size_t values : {detail::most_scratch_values, detail::most_scratch_values + 1,
+                                   SIZE_MAX / sizeof(std::int32_t), SIZE_MAX}) {
+    EXPECT_EQ(detail::allocate_scratch(values), nullptr) << values << " values";
+  }
 }
 
 // Lowers the most values a scratch buffer may hold while it lives.

@@ -17,13 +17,13 @@ using scratch_buffer =
 // The widest vector of any set, 64 bytes (AVX-512): rows of a scratch buffer start on it.
 inline constexpr std::size_t SCRATCH_ALIGNMENT_BYTES = 64;
 
-// The most values a scratch buffer may hold: as many as a size_t counts in bytes rounded up to the
-// alignment, which the C++ runtime's aligned allocation does (GCC 12's without a check: a size
-// within the alignment of SIZE_MAX wraps to a block of a few bytes). Tests lower it to run the
-// sort where the heap has no buffer to give.
+// The most values a scratch buffer may hold: half the address space's bytes, more than any heap
+// gives. Sizes near SIZE_MAX never reach the heap: the runtimes' aligned allocations round them
+// up or add their bookkeeping without a check (GCC 12's on glibc, msvcrt's _aligned_malloc), and
+// such a size wraps to a block of a few bytes. Tests lower it to run the sort where the heap has
+// no buffer to give.
 // NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables): set only while no sort runs
-inline std::size_t most_scratch_values =
-    (SIZE_MAX - (SCRATCH_ALIGNMENT_BYTES - 1)) / sizeof(std::int32_t);
+inline std::size_t most_scratch_values = SIZE_MAX / 2 / sizeof(std::int32_t);
 
 // A scratch buffer of `values` values, aligned for any vector; null when it cannot be had.
 [[nodiscard]] scratch_buffer allocate_scratch(std::size_t values);
