@@ -71,15 +71,18 @@ constexpr path_geometry geometry_of(instruction_set set) {
 }
 
 // Every set of the list has its shapes, in the list's order.
-constexpr bool shapes_follow_the_list() {
-  std::size_t rows = 0;
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-c-arrays): an array that INTSORT_INSTRUCTION_SETS fills
+constexpr instruction_set LISTED_SETS[] = {
 // NOLINTNEXTLINE(cppcoreguidelines-macro-usage)
-#define INTSORT_COUNT(...) ++rows;
-  INTSORT_INSTRUCTION_SETS(INTSORT_COUNT)
-#undef INTSORT_COUNT
-  if (rows != std::size(SHAPES)) return false;
-  for (std::size_t i = 0; i < rows; ++i) {
-    if (SHAPES[i].set != static_cast<instruction_set>(i)) return false;
+#define INTSORT_LISTED(name, ...) instruction_set::name,
+    INTSORT_INSTRUCTION_SETS(INTSORT_LISTED)
+#undef INTSORT_LISTED
+};
+static_assert(std::size(LISTED_SETS) == std::size(SHAPES));
+
+constexpr bool shapes_follow_the_list() {
+  for (std::size_t i = 0; i < std::size(LISTED_SETS); ++i) {
+    if (SHAPES[i].set != LISTED_SETS[i]) return false;
   }
   return true;
 }
