@@ -33,6 +33,9 @@ configure_package_config_file(cmake/intsortConfig.cmake.in intsortConfig.cmake
 write_basic_package_version_file(intsortConfigVersion.cmake COMPATIBILITY SameMinorVersion)
 install(FILES ${PROJECT_BINARY_DIR}/intsortConfig.cmake ${PROJECT_BINARY_DIR}/intsortConfigVersion.cmake
   DESTINATION ${intsort_cmake_dir} COMPONENT development)
+# The same package in the build tree, beside the config files made above, so that a consumer can
+# build against it without installing: find_package(intsort) with intsort_DIR the build folder.
+export(EXPORT intsort_targets NAMESPACE intsort:: FILE intsortTargets.cmake)
 
 # pkg-config finds the prefix from the file's own folder.
 file(RELATIVE_PATH intsort_pc_to_prefix /prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig /prefix)

@@ -1,8 +1,8 @@
-# One consumer test: MODE find_package (install, then find_package), subdirectory
-# (add_subdirectory of the source tree) or pkg-config (install, then the compiler with
-# pkg-config's flags). Given SOURCE_DIR, BUILD_DIR (the project's build), WORK_DIR (scratch),
-# CXX and CXX_FLAGS (the build's compiler and the flags its objects need to link, such as the
-# sanitizers'), and GENERATOR.
+# One consumer test: MODE find_package (install, then find_package), build-tree (find_package
+# in the project's build folder, not installed), subdirectory (add_subdirectory of the source
+# tree) or pkg-config (install, then the compiler with pkg-config's flags). Given SOURCE_DIR,
+# BUILD_DIR (the project's build), WORK_DIR (scratch), CXX and CXX_FLAGS (the build's compiler
+# and the flags its objects need to link, such as the sanitizers'), and GENERATOR.
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
 set(prefix ${WORK_DIR}/prefix)
@@ -41,6 +41,9 @@ set(configure ${CMAKE_COMMAND} -S ${consumer} -B ${WORK_DIR}/build -G ${GENERATO
   -DCMAKE_CXX_COMPILER=${CXX} "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}")
 if(MODE STREQUAL "find_package")
   run("configure" ${configure} -DCMAKE_PREFIX_PATH=${prefix})
+  run("build" ${CMAKE_COMMAND} --build ${WORK_DIR}/build)
+elseif(MODE STREQUAL "build-tree")
+  run("configure" ${configure} -Dintsort_DIR=${BUILD_DIR})
   run("build" ${CMAKE_COMMAND} --build ${WORK_DIR}/build)
 elseif(MODE STREQUAL "subdirectory")
   run("configure" ${configure} -DINTSORT_SOURCE_DIR=${SOURCE_DIR})
