@@ -23,9 +23,9 @@ constexpr std::string_view USAGE =
     "as the process may use; one thread otherwise. The output is the same.\n"
     "\n"
     "Exit status: 0 after a completed run, whatever the input; 1 for a refused\n"
-    "count, or when standard input cannot be read or standard output cannot be\n"
-    "written, with one line on standard error. Ctrl-C ends a run by SIGINT, which\n"
-    "the shell reports as 130.\n"
+    "count, or when standard input cannot be read, standard output cannot be\n"
+    "written or memory runs out, with one line on standard error. Ctrl-C ends a\n"
+    "run by SIGINT, which the shell reports as 130.\n"
     "\n"
 #ifdef _WIN32
     "The manual: README.md, beside intsort.exe.\n";
