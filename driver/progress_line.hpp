@@ -32,9 +32,9 @@ class progress_line {
     std::function<bool()> in_foreground;
   };
 
-  // On standard error when it is a terminal whose TERM is not "dumb", erased there also when a signal ends or stops the
-  // process (SIGINT, SIGTERM, SIGTSTP; Ctrl-C on Windows); otherwise writes nothing. The time
-  // counts from here, on `now`.
+  // On standard error when it is a terminal whose TERM is not "dumb", erased there also when a
+  // signal ends or stops the process (SIGINT, SIGTERM, SIGTSTP; Ctrl-C on Windows); otherwise
+  // writes nothing. The time counts from here, on `now`.
   explicit progress_line(std::function<clock::time_point()> now = clock::now);
   // Writes on `where` whatever it is, with the time from `now`; no signal erases it.
   progress_line(terminal where, std::function<clock::time_point()> now);
