@@ -10,11 +10,9 @@
 #include <vector>
 
 #ifndef _WIN32
-#include <fcntl.h>   // posix_openpt, open
-#include <unistd.h>  // dup, dup2, read, write
-
 #include <csignal>
-#include <cstdlib>  // grantpt, unlockpt, ptsname
+
+#include "tests/support/standard_error_terminal.hpp"
 #endif
 
 namespace intsort::detail {
@@ -173,46 +171,7 @@ TEST(ProgressLine, ErasesWhatItShowedWhenItEnds) {
 }
 
 #ifndef _WIN32
-// Standard error on a pseudo-terminal of the test's own while it lives.
-class standard_error_on_terminal {
- public:
-  standard_error_on_terminal()
-      : controller_(::posix_openpt(O_RDWR | O_NOCTTY)), saved_error_(::dup(2)) {
-    EXPECT_GE(controller_, 0);
-    EXPECT_EQ(::grantpt(controller_), 0);
-    EXPECT_EQ(::unlockpt(controller_), 0);
-    const int terminal = ::open(::ptsname(controller_), O_RDWR | O_NOCTTY);
-    EXPECT_GE(terminal, 0);
-    EXPECT_EQ(::dup2(terminal, 2), 2);
-    (void)::close(terminal);
-  }
-  ~standard_error_on_terminal() {
-    (void)::dup2(saved_error_, 2);
-    (void)::close(saved_error_);
-    (void)::close(controller_);
-  }
-  standard_error_on_terminal(const standard_error_on_terminal&) = delete;
-  standard_error_on_terminal& operator=(const standard_error_on_terminal&) = delete;
-
-  // What reached the terminal since the last call: a mark is written after it and read back up to.
-  std::string written() const {
-    const std::string mark = "<mark>";
-    EXPECT_EQ(::write(2, mark.data(), mark.size()), static_cast<ssize_t>(mark.size()));
-    std::string bytes;
-    while (!bytes.ends_with(mark)) {
-      std::array<char, 256> buffer{};
-      const ssize_t size = ::read(controller_, buffer.data(), buffer.size());
-      if (size <= 0) break;
-      bytes.append(buffer.data(), static_cast<std::size_t>(size));
-    }
-    EXPECT_TRUE(bytes.ends_with(mark)) << bytes;
-    return bytes.substr(0, bytes.size() - std::min(bytes.size(), mark.size()));
-  }
-
- private:
-  int controller_;
-  int saved_error_;
-};
+using testing::standard_error_on_terminal;
 
 // A signal handler can reach only what is global.
 // NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables)
