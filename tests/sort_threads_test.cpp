@@ -285,15 +285,28 @@ TEST(ThreadedSort, ABlockTellsItsProgressWhileItRuns) {
   std::_Exit(values == sorted ? 0 : 5);
 }
 
+// Random values, and the same sorted, whose first block `kernels` shares among `members`
+// threads; none where no count up to a million does.
+struct shared_input {
+  values_t start;
+  values_t sorted;
+};
+shared_input input_sharing_a_block(const detail::path_kernels& kernels, std::int32_t members) {
+  const std::int32_t count = testing::count_sharing_a_block(kernels, members);
+  if (count == 0) return {};
+  shared_input input{random_values(count), {}};
+  input.sorted = input.start;
+  std::ranges::sort(input.sorted);
+  return input;
+}
+
 TEST(ThreadedSort, MoreThreadsThanProcessorsBesideABusyProcessSortRight) {
   detail::path_kernels kernels;
   if (testing::shared_block_kernels(kernels) == nullptr) GTEST_SKIP() << "no set here has blocks";
-  const std::int32_t count = testing::count_sharing_a_block(kernels, 4);
-  ASSERT_GT(count, 0);
-  const values_t start = random_values(count);
-  values_t sorted = start;
-  std::ranges::sort(sorted);
-  EXPECT_EXIT(sort_beside_a_busy_process(kernels, start, sorted), ::testing::ExitedWithCode(0), "");
+  const shared_input input = input_sharing_a_block(kernels, 4);
+  ASSERT_FALSE(input.start.empty());
+  EXPECT_EXIT(sort_beside_a_busy_process(kernels, input.start, input.sorted),
+              ::testing::ExitedWithCode(0), "");
 }
 #endif
 
@@ -348,13 +361,10 @@ TEST(ThreadedSort, MoreThreadsThanProcessorsBesideABusyProcessSortRight) {
 TEST(ThreadedSort, ThreadsThatCannotStartLeaveFewerDoingTheSameWork) {
   detail::path_kernels kernels;
   if (testing::shared_block_kernels(kernels) == nullptr) GTEST_SKIP() << "no set here has blocks";
-  const std::int32_t count = testing::count_sharing_a_block(kernels, 8);
-  ASSERT_GT(count, 0);
-  const values_t start = random_values(count);
-  values_t sorted = start;
-  std::ranges::sort(sorted);
+  const shared_input input = input_sharing_a_block(kernels, 8);
+  ASSERT_FALSE(input.start.empty());
   for (const std::int32_t started : {1, 3}) {
-    EXPECT_EXIT(sort_where_some_threads_start(kernels, start, sorted, started),
+    EXPECT_EXIT(sort_where_some_threads_start(kernels, input.start, input.sorted, started),
                 ::testing::ExitedWithCode(0), "")
         << started << " of 8 threads started";
   }

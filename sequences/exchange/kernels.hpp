@@ -48,7 +48,8 @@ struct path_kernels {
   std::int32_t fewest_values = 0;  // left for a block of stretches
   std::int32_t wave_passes = 1;    // of one sweep of the wave
   // Fewer rows a thread than this, and sharing a block costs more than it gives: 20,000 values
-  // on AVX-512, some 400 rows for each of 3 threads, ran at 0.3 to 0.9 of one thread's speed.
+  // on AVX-512, some 400 rows for each of 3 threads, ran at 0.3 to 0.9 of one thread's speed
+  // (AMD family 25).
   std::int32_t fewest_rows_a_thread = 768;
 };
 
