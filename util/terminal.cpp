@@ -84,12 +84,15 @@ void on_line_signal(int signal_number) {
   }
   // The signal is delivered again under the action it would have met without the line, here
   // rather than after the return, so that a stop happens before the line's action comes back.
+  // While its handler runs the signal is blocked: raise leaves it pending and returns, and it is
+  // delivered as the mask lets it through, which ends or stops the process there, or runs the
+  // caller's handler.
   (void)sigaction(signal_number, &previous_actions[slot_of(signal_number)], nullptr);
   sigset_t own{};
   sigemptyset(&own);
   sigaddset(&own, signal_number);
   (void)::raise(signal_number);
-  // cppcheck-suppress unreachableCode ; raise returns when the signal does not end the process
+  // cppcheck-suppress unreachableCode ; raise returns: the signal is blocked here
   // The mask is this thread's: in a process with threads, sigprocmask's effect is unspecified.
   (void)pthread_sigmask(SIG_UNBLOCK, &own, nullptr);
   // Still running: continued after a stop, or the caller's handler returned. The line may be
