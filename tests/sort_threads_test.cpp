@@ -314,6 +314,10 @@ TEST(ThreadedSort, MoreThreadsThanProcessorsBesideABusyProcessSortRight) {
 // In a child process, as an unprivileged user where it is the superuser, whom the limit on
 // processes does not bind: lets the process start only the first `threads` (at least one) new
 // threads it asks for, whatever other processes the user has.
+// A thread that has been joined may count against the limit on processes for a moment longer,
+// until the system has reaped it (under QEMU, until the emulator's own thread has ended too).
+void wait_for_ended_threads() { std::this_thread::sleep_for(std::chrono::milliseconds(50)); }
+
 [[nodiscard]] bool limit_new_threads(std::int32_t threads) {
   constexpr uid_t NOBODY = 65534;
   if (geteuid() == 0 && (setgid(NOBODY) != 0 || setuid(NOBODY) != 0)) return false;
@@ -325,6 +329,7 @@ TEST(ThreadedSort, MoreThreadsThanProcessorsBesideABusyProcessSortRight) {
        ++limit.rlim_cur) {
     if (setrlimit(RLIMIT_NPROC, &limit) != 0) return false;
     if (detail::thread_team(2).size() == 2) {
+      wait_for_ended_threads();
       limit.rlim_cur += static_cast<rlim_t>(threads - 1);
       return setrlimit(RLIMIT_NPROC, &limit) == 0;
     }
@@ -343,11 +348,11 @@ TEST(ThreadedSort, MoreThreadsThanProcessorsBesideABusyProcessSortRight) {
   if (!limit_new_threads(started)) std::_Exit(2);
   detail::pass_runner runner(kernels, values.data(), count, 8);
   const testing::watchdog guard([&runner] { return runner.whereabouts(); });
-  // The threads of a team just ended may count against the limit for a moment longer.
   for (int attempt = 0; detail::thread_team(8).size() != started; ++attempt) {
-    if (attempt == 100) std::_Exit(3);
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (attempt == 20) std::_Exit(3);
+    wait_for_ended_threads();
   }
+  wait_for_ended_threads();
   runner.run(0, count);
   if (values != sorted) std::_Exit(4);
   values = start;
