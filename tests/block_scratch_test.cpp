@@ -1,6 +1,6 @@
 // The exchange sort where the heap cannot give the scratch buffers that its blocks of stretches
-// run in: the wave runs their passes, or a shared block runs in place, and the values end as the
-// plain loop leaves them.
+// run in, or that the stages of a shared wave's gos wait in: the wave runs their passes on one
+// thread, and the values end as the plain loop leaves them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +14,7 @@
 #include "sequences/exchange/block_plan.hpp"
 #include "sequences/exchange/pass_runner.hpp"
 #include "sequences/exchange/scratch.hpp"
+#include "sequences/exchange/shared_wave.hpp"
 #include "tests/support/plain_exchange.hpp"
 #include "tests/support/shared_blocks.hpp"
 
@@ -65,35 +66,34 @@ values_t random_values(std::int32_t count) {
   return values;
 }
 
-// No scratch at all, room for the values but not for a copy of their rows rounded up to whole
-// vectors, room for one copy but not for the copies that a shared block keeps, and no limit: on
-// one thread and on three, through the sort as the program calls it, the block runner's passes
-// and one block of its own.
+// No scratch at all, room for the values but not for the stages of a shared wave's gos, and no
+// limit: on one thread and on three, through the sort as the program calls it, the block
+// runner's passes and one block of its own.
 TEST(BlockScratch, BlocksWithoutTheirScratchLeaveWhatThePlainLoopLeaves) {
   detail::path_kernels kernels;
   if (testing::shared_block_kernels(kernels) == nullptr) GTEST_SKIP() << "no set here has blocks";
   constexpr std::int32_t MEMBERS = 3;
-  // Not a whole number of vectors, so that the values fit where a rounded copy does not.
+  // Not a whole number of vectors, as the rows of a block's scratch buffer are.
   const std::int32_t count = testing::count_sharing_a_block(kernels, MEMBERS) + 5;
   ASSERT_GT(count, 5);
   const auto values = static_cast<std::size_t>(count);
-  constexpr std::size_t ALIGNED = detail::SCRATCH_ALIGNMENT_BYTES / sizeof(std::int32_t);
-  const std::size_t one_copy = (values + ALIGNED - 1) / ALIGNED * ALIGNED;
+  ASSERT_LT(values, detail::slot_stride(kernels) *
+                        static_cast<std::size_t>(detail::ring_for(detail::ranges_for(MEMBERS))));
   const values_t start = random_values(count);
   values_t sorted = start;
   std::ranges::sort(sorted);
-  const std::int32_t passes = detail::plan_block(kernels, count, MEMBERS).passes;
-  values_t first_passes = start;
-  testing::plain_exchange_passes(first_passes.data(), count, 0, passes);
   struct row {
     const char* name;
     std::size_t limit;
   };
-  for (const row& r : {row{"no scratch", 0}, row{"the values only", values},
-                       row{"one copy", one_copy}, row{"every copy", SIZE_MAX}}) {
+  for (const row& r :
+       {row{"no scratch", 0}, row{"the values only", values}, row{"no limit", SIZE_MAX}}) {
     const scratch_limit limit(r.limit);
     for (const std::int32_t threads : {1, MEMBERS}) {
       const std::string where = std::string(r.name) + ", " + std::to_string(threads) + " threads";
+      const std::int32_t passes = detail::plan_block(kernels, count, threads).passes;
+      values_t first_passes = start;
+      testing::plain_exchange_passes(first_passes.data(), count, 0, passes);
       values_t sort = start;
       exchange_passes(sort.data(), count, 0, count, fastest_instruction_set(), threads);
       EXPECT_EQ(sort, sorted) << where << ", exchange_passes";

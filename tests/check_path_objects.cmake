@@ -1,5 +1,5 @@
 # Checks the objects compiled for an instruction set of their own (the exchange sort's kernels):
-# each may define its set's two entries and nothing else. Any other external symbol, an inline
+# each may define its set's three entries and nothing else. Any other external symbol, an inline
 # function of a library template say, the linker could pick for every other object's use of the
 # same function, which would then need that instruction set too.
 # Invoked with NM (the build's nm) and OBJECTS, a list of <set>=<object> for every set the build
@@ -19,6 +19,7 @@ foreach(item IN LISTS OBJECTS)
   string(REGEX REPLACE "\n$" "" symbols "${symbols}")
   string(REPLACE "\n" ";" symbols "${symbols}")
   set(wave_entries 0)
+  set(piece_entries 0)
   set(sweep_entries 0)
   foreach(line IN LISTS symbols)
     # "ADDRESS TYPE NAME"; the sanitizers' own bookkeeping is not code of the object, nor is the
@@ -26,6 +27,8 @@ foreach(item IN LISTS OBJECTS)
     string(REGEX REPLACE "^[0-9a-fA-F]* *[A-Za-z] " "" symbol "${line}")
     if(symbol MATCHES "^intsort::detail::exchange_wave_${set}\\(")
       math(EXPR wave_entries "${wave_entries} + 1")
+    elseif(symbol MATCHES "^intsort::detail::exchange_wave_piece_${set}\\(")
+      math(EXPR piece_entries "${piece_entries} + 1")
     elseif(symbol MATCHES "^intsort::detail::exchange_sweep_${set}\\(")
       math(EXPR sweep_entries "${sweep_entries} + 1")
     elseif(NOT symbol MATCHES "^_*(asan|odr_asan|ubsan|sancov|tsan)"
@@ -33,9 +36,9 @@ foreach(item IN LISTS OBJECTS)
       string(APPEND failures "${object} defines ${symbol}\n")
     endif()
   endforeach()
-  if(NOT wave_entries EQUAL 1 OR NOT sweep_entries EQUAL 1)
-    string(APPEND failures
-      "${object} defines the wave ${wave_entries} and the sweep ${sweep_entries} times, not once\n")
+  if(NOT wave_entries EQUAL 1 OR NOT piece_entries EQUAL 1 OR NOT sweep_entries EQUAL 1)
+    string(APPEND failures "${object} defines the wave ${wave_entries}, its pieces "
+      "${piece_entries} and the sweep ${sweep_entries} times, not once\n")
   endif()
 endforeach()
 if(failures)

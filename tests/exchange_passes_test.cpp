@@ -102,8 +102,8 @@ detail::path_kernels emulated_kernels() {
   using lanes = testing::emulated_lanes<Width>;
   detail::sweep_kernel sweep = nullptr;
   if constexpr (Shape.levels > 0) sweep = detail::exchange_sweep<lanes, Shape.levels>::run;
-  return detail::kernels_of_shape<Width>(Shape, detail::exchange_wave<lanes, Shape.wave>::run,
-                                         sweep);
+  using wave = detail::exchange_wave<lanes, Shape.wave>;
+  return detail::kernels_of_shape<Width>(Shape, wave::run, wave::run_piece, sweep);
 }
 
 // One code shape of a set on emulated lanes: the code it is for, "x86_64" or "x86_32", and its
@@ -221,8 +221,7 @@ INSTANTIATE_TEST_SUITE_P(EveryInstructionSet, ExchangePasses,
 INSTANTIATE_TEST_SUITE_P(EmulatedLanes, ExchangePasses, ::testing::ValuesIn(emulated_rows()),
                          ROW_NAME);
 
-// The kernels of blocks of stretches: a set's own, or a code shape of a vector set on emulated
-// lanes.
+// The kernels of blocks: a set's own, or a code shape of a vector set on emulated lanes.
 struct block_under_test {
   std::string name;
   detail::path_kernels kernels;
@@ -231,21 +230,23 @@ struct block_under_test {
 
 void PrintTo(const block_under_test& row, std::ostream* out) { *out << row.name; }
 
+// Every set's own kernels and every vector set's shapes on emulated lanes; with `sweeps`, only
+// those with blocks of stretches.
 template <instruction_set Set>
-void add_block_rows(std::vector<block_under_test>& rows) {
+void add_block_rows(std::vector<block_under_test>& rows, bool sweeps) {
   const detail::path_kernels& own = detail::kernels_of(Set);
-  if (own.sweep != nullptr) rows.push_back({name(Set), own, can_run(Set)});
+  if (!sweeps || own.sweep != nullptr) rows.push_back({name(Set), own, can_run(Set)});
   for (const emulated_shape& shape : emulated_shapes<Set>()) {
-    if (shape.kernels.sweep != nullptr) {
+    if (!sweeps || shape.kernels.sweep != nullptr) {
       rows.push_back({std::string(name(Set)) + "_emulated_" + shape.code, shape.kernels, true});
     }
   }
 }
 
-std::vector<block_under_test> block_rows() {
+std::vector<block_under_test> block_rows(bool sweeps) {
   std::vector<block_under_test> rows;
 // NOLINTNEXTLINE(cppcoreguidelines-macro-usage)
-#define INTSORT_BLOCK_ROWS(set_name, ...) add_block_rows<instruction_set::set_name>(rows);
+#define INTSORT_BLOCK_ROWS(set_name, ...) add_block_rows<instruction_set::set_name>(rows, sweeps);
   INTSORT_INSTRUCTION_SETS(INTSORT_BLOCK_ROWS)
 #undef INTSORT_BLOCK_ROWS
   return rows;
@@ -258,40 +259,77 @@ class StretchBlock : public ::testing::TestWithParam<block_under_test> {
   }
 };
 
+// Values that include the greatest and the least (the greatest is also what an empty stage
+// holds), and ties.
+values_t small_values(std::int32_t count, std::mt19937& engine) {
+  std::uniform_int_distribution<std::int32_t> small(-4, 4);
+  values_t values(static_cast<std::size_t>(count));
+  for (std::int32_t& value : values) {
+    const std::int32_t pick = small(engine);
+    value = pick == 4 ? MAX : (pick == -4 ? MIN : pick);
+  }
+  return values;
+}
+
 // One block of every number of passes it may run, on counts that fill the stretches exactly or
-// leave values past them, short and long stretches, and values that include the greatest and the
-// least (the greatest is also what an empty stage holds); on one thread, and shared by threads
-// down to a row or so each, which hand their packets on after every row.
+// leave values past them, and short and long stretches.
 TEST_P(StretchBlock, RunsTheFirstPassesAsThePlainLoopDoes) {
   const block_under_test& row = GetParam();
   const std::int32_t width = row.kernels.width;
   std::mt19937 engine(20261221);
-  std::uniform_int_distribution<std::int32_t> small(-4, 4);
   for (const std::int32_t count : {width, 2 * width + 1, 5 * width + width - 1, 7 * width, 260}) {
-    values_t start(static_cast<std::size_t>(count));
-    for (std::int32_t& value : start) {
-      const std::int32_t pick = small(engine);
-      value = pick == 4 ? MAX : (pick == -4 ? MIN : pick);
+    const values_t start = small_values(count, engine);
+    values_t expected = start;
+    values_t actual = start;
+    detail::pass_runner runner(row.kernels, actual.data(), count, 1);
+    for (std::int32_t passes = 1; passes <= count / width; ++passes) {
+      testing::plain_exchange_passes(expected.data(), count, passes - 1, passes);
+      std::ranges::copy(start, actual.begin());
+      runner.run_block(0, passes, 1);
+      ASSERT_EQ(actual, expected) << count << " values, " << passes << " passes";
     }
-    const std::int32_t rows = count / width;
-    for (const std::int32_t members : {1, 2, 3, std::min(rows, 16)}) {
-      if (members > rows) continue;
-      values_t expected = start;
-      values_t actual = start;
-      // One runner, and so one team of threads, for every pass count.
-      detail::pass_runner runner(row.kernels, actual.data(), count, members);
-      for (std::int32_t passes = 1; passes <= rows; ++passes) {
-        testing::plain_exchange_passes(expected.data(), count, passes - 1, passes);
-        std::ranges::copy(start, actual.begin());
-        runner.run_block(0, passes, members);
-        ASSERT_EQ(actual, expected)
-            << count << " values, " << passes << " passes, " << members << " threads";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryBlockShape, StretchBlock, ::testing::ValuesIn(block_rows(true)),
+                         ROW_NAME);
+
+class SharedWave : public ::testing::TestWithParam<block_under_test> {
+ protected:
+  void SetUp() override {
+    if (!GetParam().runnable) GTEST_SKIP() << "this processor or build lacks the set";
+  }
+};
+
+// A wave shared by threads, its values cut into ranges of a value and more: counts of less than a
+// go and of more than the gos between two cuts of the values (8), and passes that end inside a go,
+// at its end and just after, and at the last pass.
+TEST_P(SharedWave, RunsThePassesAsThePlainLoopDoes) {
+  detail::path_kernels kernels = GetParam().kernels;
+  const std::int32_t go = kernels.wave_passes;
+  std::mt19937 engine(20261225);
+  for (const std::int32_t fewest : {1, 5}) {
+    kernels.fewest_values_a_range = fewest;
+    for (const std::int32_t count : {3, go + 1, 3 * go + 5, 9 * go + 7}) {
+      const values_t start = small_values(count, engine);
+      for (const std::int32_t members : {2, 3, 8}) {
+        values_t actual = start;
+        detail::pass_runner runner(kernels, actual.data(), count, members);
+        for (const std::int32_t passes : {1, go - 1, go, go + 1, 8 * go + 1, count - 1}) {
+          if (passes < 1 || passes >= count) continue;
+          values_t expected = start;
+          testing::plain_exchange_passes(expected.data(), count, 0, passes);
+          std::ranges::copy(start, actual.begin());
+          runner.run_block(0, passes, members);
+          ASSERT_EQ(actual, expected) << count << " values, " << passes << " passes, " << members
+                                      << " threads, ranges of " << fewest << " values or more";
+        }
       }
     }
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryBlockShape, StretchBlock, ::testing::ValuesIn(block_rows()),
+INSTANTIATE_TEST_SUITE_P(EveryWaveShape, SharedWave, ::testing::ValuesIn(block_rows(false)),
                          ROW_NAME);
 
 // Where to split a sort of `count` values with `kernels` on `threads` threads: its ends, and one
@@ -313,10 +351,10 @@ std::vector<std::int32_t> seams(const detail::path_kernels& kernels, std::int32_
   return splits;
 }
 
-// A sort long enough for blocks of stretches, split at the seams of its blocks: the passes before
-// the split and after it must leave exactly what the plain loop leaves. Each set's own kernels,
-// with blocks from the fewest values their rule allows, so that a short sort has them too, on one
-// thread and shared by up to three, down to 64 rows a thread.
+// A sort long enough for blocks, split at the seams of its blocks: the passes before the split and
+// after it must leave exactly what the plain loop leaves. Each set's own kernels, with blocks of
+// stretches from the fewest values their rule allows, so that a short sort has them too, on one
+// thread, and waves shared by up to three, down to ranges of 64 values.
 TEST(ExchangePassesInBlocks, SplitAtEverySeamLeavesWhatThePlainLoopLeaves) {
   constexpr std::int32_t COUNT = 12000;
   std::mt19937 engine(7);
@@ -331,11 +369,10 @@ TEST(ExchangePassesInBlocks, SplitAtEverySeamLeavesWhatThePlainLoopLeaves) {
     detail::path_kernels kernels = detail::kernels_of(path.set);
     if (!can_run(path.set) || kernels.sweep == nullptr) continue;
     kernels.fewest_values = 0;
-    kernels.fewest_rows_a_thread = 64;
+    kernels.fewest_values_a_range = 64;
     for (const std::int32_t threads : {1, 3}) {
       const detail::block_plan plan = detail::plan_block(kernels, COUNT, threads);
-      ASSERT_GT(plan.passes, 0) << path.name << " runs no block of stretches on " << COUNT
-                                << " values";
+      ASSERT_GT(plan.passes, 0) << path.name << " runs no block on " << COUNT << " values";
       ASSERT_EQ(plan.members > 1, threads > 1) << path.name << ", " << threads << " threads";
       values_t plain = start;
       std::int32_t plain_passes = 0;

@@ -1,5 +1,6 @@
 // The 32-bit Windows ABI promises only a 4-byte aligned stack, and the kernels keep vector
-// registers on the stack when eight do not suffice: each set's wave and sweep of stretches must
+// registers on the stack when eight do not suffice: each set's wave, its pieces and sweep of
+// stretches must
 // run, and sort, whatever the stack's alignment at its call. A small thunk moves the stack pointer
 // 0, 4, 8 and 12 bytes off a 16-byte boundary before calling the kernel (32-bit x86 only; other
 // builds skip).
@@ -12,7 +13,6 @@
 
 #include "intsort/sequences/exchange_passes.hpp"
 #include "sequences/exchange/kernels.hpp"
-#include "sequences/exchange/stretch_block.hpp"
 #include "tests/support/plain_exchange.hpp"
 
 namespace intsort {
@@ -66,19 +66,33 @@ TEST(MisalignedStack, EveryKernelSortsWhateverTheStacksAlignment) {
     // One sweep of a block's rows with a group in every lane, against the same sweep made on an
     // aligned stack.
     const auto rows = static_cast<std::size_t>(count / kernels.width);
-    const std::vector<std::int32_t> stages_before(detail::packet_stride(kernels), INT32_MAX);
+    const std::vector<std::int32_t> stages_before(
+        static_cast<std::size_t>(kernels.levels * kernels.width), INT32_MAX);
     std::vector<std::int32_t> swept = input;
     std::vector<std::int32_t> stages_after = stages_before;
-    // From the input into a copy of it, as the members of a shared block sweep.
+    // From the input into a copy of it.
     if (kernels.sweep != nullptr) {
       kernels.sweep(input.data(), swept.data(), rows, stages_after.data());
     }
+    // A go's first piece, every stage empty.
+    const std::vector<std::int32_t> go_before(static_cast<std::size_t>(kernels.wave_passes),
+                                              INT32_MAX);
+    std::vector<std::int32_t> piece_values = input;
+    std::vector<std::int32_t> go_after = go_before;
+    kernels.wave_piece(piece_values.data(), count, go_after.data());
     for (const std::uint32_t offset : {0U, 4U, 8U, 12U}) {
       std::vector<std::int32_t> values = input;
       call_with_stack_offset({reinterpret_cast<const void*>(kernels.wave),
                               {word(values.data()), word(count), 0, word(count)}},
                              offset);
       EXPECT_EQ(values, sorted) << path.name << " wave, stack " << offset << " bytes off";
+      values = input;
+      std::vector<std::int32_t> go = go_before;
+      call_with_stack_offset({reinterpret_cast<const void*>(kernels.wave_piece),
+                              {word(values.data()), word(count), word(go.data()), 0}},
+                             offset);
+      EXPECT_EQ(values, piece_values) << path.name << " piece, stack " << offset << " bytes off";
+      EXPECT_EQ(go, go_after) << path.name << " piece, stack " << offset << " bytes off";
       if (kernels.sweep == nullptr) continue;
       values = input;
       std::vector<std::int32_t> stages = stages_before;

@@ -16,7 +16,7 @@
 #include "sequences/exchange/block_plan.hpp"
 #include "sequences/exchange/kernels.hpp"
 #include "sequences/exchange/pass_runner.hpp"
-#include "sequences/exchange/stretch_block.hpp"
+#include "sequences/exchange/shared_wave.hpp"
 #include "tests/support/plain_exchange.hpp"
 #include "tests/support/shared_blocks.hpp"
 #include "tests/support/watchdog.hpp"
@@ -103,7 +103,7 @@ void run_watched(detail::pass_runner& runner, std::int32_t first, std::int32_t l
 }
 
 // The same input sorts to the same values on 1, 2, 3 and many threads, on every set: through
-// exchange_passes, and with blocks shared down to 64 rows a thread, so that every set's blocks
+// exchange_passes, and with waves shared down to ranges of 64 values, so that every set's waves
 // are shared at this count.
 TEST(ThreadedSort, EveryThreadCountSortsAlike) {
   const values_t start = random_values(SHARED_COUNT);
@@ -113,12 +113,10 @@ TEST(ThreadedSort, EveryThreadCountSortsAlike) {
     if (!can_run(path.set)) continue;
     detail::path_kernels kernels = detail::kernels_of(path.set);
     kernels.fewest_values = 0;
-    kernels.fewest_rows_a_thread = 64;
+    kernels.fewest_values_a_range = 64;
     for (const std::int32_t threads : {1, 2, 3, 40}) {
-      if (kernels.sweep != nullptr) {
-        EXPECT_EQ(detail::plan_block(kernels, SHARED_COUNT, threads).members > 1, threads > 1)
-            << path.name << ", " << threads << " threads";
-      }
+      EXPECT_EQ(detail::plan_block(kernels, SHARED_COUNT, threads).members > 1, threads > 1)
+          << path.name << ", " << threads << " threads";
       values_t values = start;
       detail::pass_runner runner(kernels, values.data(), SHARED_COUNT, threads);
       run_watched(runner, 0, SHARED_COUNT);
@@ -130,14 +128,16 @@ TEST(ThreadedSort, EveryThreadCountSortsAlike) {
   }
 }
 
-// Many threads on one block, more than the plan would ever give it: a few rows each.
-TEST(ThreadedSort, ManyThreadsShareOneBlock) {
+// Many threads on one wave, more than the plan would ever give it: a few ranges of a few values
+// each.
+TEST(ThreadedSort, ManyThreadsShareOneWave) {
   const values_t start = random_values(4000);
   const auto count = static_cast<std::int32_t>(start.size());
   for (const instruction_set_path& path : instruction_set_paths()) {
-    const detail::path_kernels& kernels = detail::kernels_of(path.set);
-    if (!can_run(path.set) || kernels.sweep == nullptr) continue;
-    const std::int32_t passes = count / kernels.width;
+    if (!can_run(path.set)) continue;
+    detail::path_kernels kernels = detail::kernels_of(path.set);
+    kernels.fewest_values_a_range = 16;
+    const std::int32_t passes = count / 2;
     values_t expected = start;
     exchange_passes(expected.data(), count, 0, passes, path.set);
     for (const std::int32_t members : {7, 24}) {
@@ -150,55 +150,49 @@ TEST(ThreadedSort, ManyThreadsShareOneBlock) {
 }
 
 // A member held up in a piece it has claimed, as when another program takes its processor: the
-// others run the piece into a copy of their own and go on to the block's last piece while it is
-// held, and the block leaves what the plain loop leaves. What the hook, a plain function, shares
-// with the test is static.
+// others go on with the pieces that do not wait for it, those of the ranges before it up to two
+// gos further on, while it is held, and the wave leaves what the plain loop leaves. What the
+// hook, a plain function, shares with the test is static.
 // NOLINTBEGIN(cppcoreguidelines-avoid-non-const-global-variables)
 struct held_member {
-  static constexpr std::int32_t PACKET = 10;
-  static inline std::int32_t last_packet = 0;
-  static inline std::int32_t last_range = 0;
-  static inline std::atomic<bool> last_claimed{false};
-  static inline std::atomic<bool> held{false};
-  static inline std::atomic<bool> passed{false};
+  // A piece of a middle range, in a go of the first cut of the values, two before the next cut.
+  static constexpr std::int32_t GO = 2;
+  static constexpr std::int32_t RANGE = detail::ranges_for(3) / 2;
+  static inline std::atomic<std::int32_t> member{-1};
+  static inline std::atomic<bool> went_on{false};
+  static inline bool passed = false;
 
-  static void hook(std::int32_t member, std::int32_t packet, std::int32_t range) {
-    if (packet == last_packet && range == last_range) last_claimed = true;
-    // The first member but the calling thread to claim a piece of its own range from PACKET on.
-    if (member == 0 || member != range || packet < PACKET || held.exchange(true)) return;
-    // Until the others reach the last piece, or long past when they should have.
+  static void hook(std::int32_t claimer, std::int32_t go, std::int32_t range) {
+    if (go >= GO + 2 && member >= 0 && claimer != member) went_on = true;
+    std::int32_t none = -1;
+    if (go != GO || range != RANGE || !member.compare_exchange_strong(none, claimer)) return;
+    // Until another member goes on past it, or long past when it should have.
     const auto start = std::chrono::steady_clock::now();
-    while (!last_claimed && std::chrono::steady_clock::now() - start < std::chrono::seconds(10))
+    while (!went_on && std::chrono::steady_clock::now() - start < std::chrono::seconds(10))
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    passed = last_claimed.load();
+    passed = went_on.load();
   }
 };
 // NOLINTEND(cppcoreguidelines-avoid-non-const-global-variables)
 
-TEST(ThreadedSort, APieceWhoseRunnerIsHeldUpIsRunByAnother) {
+TEST(ThreadedSort, AMemberHeldUpInAPieceHoldsUpOnlyThePiecesThatWaitForIt) {
   detail::path_kernels kernels;
   if (testing::shared_block_kernels(kernels) == nullptr) GTEST_SKIP() << "no set here has blocks";
   constexpr std::int32_t MEMBERS = 3;
-  const std::int32_t count = 64 * MEMBERS * kernels.width * 4;
-  const std::int32_t passes = count / kernels.width;
+  // Eight gos, and ranges for every member.
+  const std::int32_t count =
+      std::max(16 * kernels.wave_passes, testing::count_sharing_a_block(kernels, MEMBERS));
+  const std::int32_t passes = 8 * kernels.wave_passes;
   const values_t start = random_values(count);
   values_t expected = start;
   testing::plain_exchange_passes(expected.data(), count, 0, passes);
-  held_member::last_packet = detail::block_packets(kernels, passes, detail::ring_of(MEMBERS)) - 1;
-  held_member::last_range = MEMBERS - 1;
   values_t values = start;
   detail::piece_claimed_hook = held_member::hook;
-  // On a busy machine a member may leave the block, losing its processor, before it claims a
-  // piece of its own: then the block runs again.
-  for (int attempt = 0; attempt < 20 && !held_member::held; ++attempt) {
-    held_member::last_claimed = false;
-    values = start;
-    detail::pass_runner runner(kernels, values.data(), count, MEMBERS);
-    run_watched(runner, 0, passes, MEMBERS);
-  }
+  detail::pass_runner runner(kernels, values.data(), count, MEMBERS);
+  run_watched(runner, 0, passes, MEMBERS);
   detail::piece_claimed_hook = nullptr;
-  ASSERT_TRUE(held_member::held) << "no member was ever held up";
-  EXPECT_TRUE(held_member::passed) << "the block waited for the member held up";
+  ASSERT_GE(held_member::member, 0) << "no member was ever held up";
+  EXPECT_TRUE(held_member::passed) << "the others waited for the member held up";
   EXPECT_EQ(values, expected);
 }
 
@@ -234,10 +228,11 @@ TEST(ThreadedSort, ABlockTellsItsProgressWhileItRuns) {
   detail::path_kernels kernels;
   if (testing::shared_block_kernels(kernels) == nullptr) GTEST_SKIP() << "no set here has blocks";
   constexpr std::int32_t MEMBERS = 3;
-  const std::int32_t count = testing::count_sharing_a_block(kernels, MEMBERS);
+  // Enough pieces that the calling thread sees some done and some not.
+  const std::int32_t count = 8 * testing::count_sharing_a_block(kernels, MEMBERS);
   ASSERT_GT(count, 0);
-  const std::int32_t passes = detail::plan_block(kernels, count, MEMBERS).passes;
   for (const std::int32_t members : {1, MEMBERS}) {
+    const std::int32_t passes = detail::plan_block(kernels, count, members).passes;
     std::vector<double> shares;
     // At every chance, so that the reports do not hang on the clock.
     const detail::progress_follower follower{[&shares](double share) { shares.push_back(share); },

@@ -1,15 +1,15 @@
 #pragma once
 
-// Internal to the exchange sort: how the passes divide into blocks of stretches, and how many
-// threads share each, from what a block costs and gives on a set's kernels.
+// Internal to the exchange sort: how the passes divide into blocks, and how many threads share
+// each, from what a block costs and gives on a set's kernels.
 #include <cstdint>
 
 #include "sequences/exchange/kernels.hpp"
 
 namespace intsort::detail {
 
-// A block of stretches: its passes, 0 where none pays and the wave runs the rest, and how many
-// threads share it.
+// A block of passes: a wave shared by `members` > 1 threads (shared_wave.hpp), or on one thread
+// a block of stretches (stretch_block.hpp), or none (passes 0), where the wave runs the rest.
 struct block_plan {
   std::int32_t passes;
   std::int32_t members;
@@ -19,8 +19,5 @@ struct block_plan {
 // to `threads` threads.
 [[nodiscard]] block_plan plan_block(const path_kernels& kernels, std::int32_t values_left,
                                     std::int32_t threads);
-
-// The packets under way at once in a block shared by `members` threads.
-[[nodiscard]] std::int32_t ring_of(std::int32_t members);
 
 }  // namespace intsort::detail

@@ -8,7 +8,6 @@
 #include "sequences/exchange/kernels_of_shape.hpp"
 #include "sequences/exchange/pass_runner.hpp"
 #include "sequences/exchange/set_choice.hpp"
-#include "sequences/exchange/stretch_block.hpp"
 #include "util/expects.hpp"
 
 namespace intsort {
@@ -44,16 +43,19 @@ constexpr std::array PATHS = {
 };
 
 template <instruction_set Set>
-constexpr detail::path_kernels kernels_for(detail::wave_kernel wave, detail::sweep_kernel sweep) {
+constexpr detail::path_kernels kernels_for(detail::wave_kernel wave,
+                                           detail::wave_piece_kernel wave_piece,
+                                           detail::sweep_kernel sweep) {
   constexpr detail::path_geometry GEOMETRY = detail::geometry_of(Set);
   return detail::kernels_of_shape<GEOMETRY.width>(detail::shape_for_this_build(GEOMETRY), wave,
-                                                  sweep);
+                                                  wave_piece, sweep);
 }
 
 constexpr std::array KERNELS = {
 // NOLINTNEXTLINE(cppcoreguidelines-macro-usage)
-#define INTSORT_KERNELS(set_name, code, ...)                                               \
-  kernels_for<instruction_set::set_name>(INTSORT_##code(detail::exchange_wave_##set_name), \
+#define INTSORT_KERNELS(set_name, code, ...)                                                     \
+  kernels_for<instruction_set::set_name>(INTSORT_##code(detail::exchange_wave_##set_name),       \
+                                         INTSORT_##code(detail::exchange_wave_piece_##set_name), \
                                          INTSORT_##code(detail::exchange_sweep_##set_name)),
     INTSORT_INSTRUCTION_SETS(INTSORT_KERNELS)
 #undef INTSORT_KERNELS

@@ -15,31 +15,35 @@ namespace intsort::detail {
 // Runs passes [first, last) over values[0, count) with the wave (wave.hpp).
 using wave_kernel = void (*)(std::int32_t* values, std::int32_t count, std::int32_t first,
                              std::int32_t last);
+// Runs one piece of a go of the wave over values[0, count), its stages' minima in `stages`, in
+// stage order, before and after (exchange_wave::run_piece): a go shared by threads.
+using wave_piece_kernel = void (*)(std::int32_t* values, std::int32_t count, std::int32_t* stages);
 // Orders `steps` rows of a block of stretches against a packet's running minima (sweep.hpp).
 using sweep_kernel = void (*)(const std::int32_t* from, std::int32_t* into, std::size_t steps,
                               std::int32_t* stages);
 
 // NOLINTNEXTLINE(cppcoreguidelines-macro-usage)
-#define INTSORT_DECLARE_KERNELS(name, ...)                                                    \
-  void exchange_wave_##name(std::int32_t* values, std::int32_t count, std::int32_t first,     \
-                            std::int32_t last);                                               \
-  void exchange_sweep_##name(const std::int32_t* from, std::int32_t* into, std::size_t steps, \
+#define INTSORT_DECLARE_KERNELS(name, ...)                                                         \
+  void exchange_wave_##name(std::int32_t* values, std::int32_t count, std::int32_t first,          \
+                            std::int32_t last);                                                    \
+  void exchange_wave_piece_##name(std::int32_t* values, std::int32_t count, std::int32_t* stages); \
+  void exchange_sweep_##name(const std::int32_t* from, std::int32_t* into, std::size_t steps,      \
                              std::int32_t* stages);
 INTSORT_INSTRUCTION_SETS(INTSORT_DECLARE_KERNELS)
 #undef INTSORT_DECLARE_KERNELS
 
-// Copies rows [first_row, end_row) of the `stretch`-long stretches of values into the scratch
-// block, element t of every stretch side by side (stretch_block.hpp).
+// Copies the rows of the `stretch`-long stretches of values into the scratch block, element t of
+// every stretch side by side (stretch_block.hpp).
 using split_kernel = void (*)(const std::int32_t* values, std::size_t stretch,
-                              std::int32_t* scratch, std::size_t first_row, std::size_t end_row);
-// Copies those rows back, but for the final places of the block's first `passes` passes.
-using join_kernel = void (*)(const std::int32_t* scratch, std::size_t stretch,
-                             std::size_t first_row, std::size_t end_row, std::size_t passes,
+                              std::int32_t* scratch);
+// Copies them back, but for the final places of the block's first `passes` passes.
+using join_kernel = void (*)(const std::int32_t* scratch, std::size_t stretch, std::size_t passes,
                              std::int32_t* values);
 
 // A set's kernels and what the division into blocks needs of its shape.
 struct path_kernels {
   wave_kernel wave = nullptr;
+  wave_piece_kernel wave_piece = nullptr;
   sweep_kernel sweep = nullptr;  // null where the set has no blocks of stretches
   split_kernel split = nullptr;
   join_kernel join = nullptr;
@@ -47,10 +51,8 @@ struct path_kernels {
   std::int32_t levels = 0;         // of a block of stretches
   std::int32_t fewest_values = 0;  // left for a block of stretches
   std::int32_t wave_passes = 1;    // of one sweep of the wave
-  // Fewer rows a thread than this, and sharing a block costs more than it gives: 20,000 values
-  // on AVX-512, some 400 rows for each of 3 threads, ran at 0.3 to 0.9 of one thread's speed
-  // (AMD family 25).
-  std::int32_t fewest_rows_a_thread = 768;
+  // The fewest values of a range of a wave that threads share (shared_wave.hpp).
+  std::int32_t fewest_values_a_range = 1;
 };
 
 // The kernels of `set`: null wave and sweep where this build holds none of the set's code.

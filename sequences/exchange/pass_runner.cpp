@@ -4,7 +4,6 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string>
 
 #include "intsort/sequences/sort_threads.hpp"
@@ -14,8 +13,7 @@
 namespace intsort::detail {
 namespace {
 
-constexpr std::size_t SCRATCH_ALIGNMENT_VALUES = SCRATCH_ALIGNMENT_BYTES / sizeof(std::int32_t);
-// A shared block that reaches this much of its members' worth lets the team grow again.
+// A shared wave that reaches this much of its members' worth lets the team grow again.
 constexpr double GROW_FROM = 0.8;
 using clock_type = std::chrono::steady_clock;
 constexpr clock_type::duration TRY_MORE_AFTER = std::chrono::seconds(1);
@@ -52,7 +50,7 @@ void pass_runner::run(std::int32_t first, std::int32_t last, const progress_foll
   const std::int32_t start = first;
   while (first < last) {
     const block_plan plan = plan_block(kernels_, count_ - first, threads_at_hand());
-    if (plan.passes == 0 || !make_room(static_cast<std::size_t>(count_ - first))) {
+    if (plan.passes == 0) {
       kernels_.wave(values_, count_, first, last);
       return;
     }
@@ -80,136 +78,95 @@ bool pass_runner::make_room(std::size_t values) {
   return scratch_ != nullptr;
 }
 
-void pass_runner::make_members(std::int32_t members) {
-  const auto size = static_cast<std::size_t>(members);
-  ledgers_ = std::vector<range_ledger>(size);
-  reports_.assign(size, member_report{});
-  activities_ =
-      std::make_unique<member_activity[]>(size);  // NOLINT(cppcoreguidelines-avoid-c-arrays)
-  row_ends_.assign(size, 0);
-  packets_ = allocate_scratch(static_cast<std::size_t>(ring_of(members)) * packet_stride(kernels_));
-  member_stages_ = allocate_scratch(size * packet_stride(kernels_));
-}
-
 void pass_runner::run_block(std::int32_t first, std::int32_t passes, std::int32_t members,
                             const progress_follower* progress) {
-  if (members > 1 && team_ == nullptr) {
-    // As many threads as the first shared block wants, the largest: the blocks after it have
-    // fewer values, and an idle thread would only take turns at the processor from the others.
-    team_ = std::make_unique<thread_team>(members);
-    make_members(team_->size());
-  } else if (ledgers_.empty()) {
-    make_members(1);
+  if (members > 1) {
+    run_shared_wave(first, passes, members, progress);
+  } else {
+    run_block_of_stretches(first, passes, progress);
   }
-  members = std::min(members, static_cast<std::int32_t>(ledgers_.size()));
+}
+
+void pass_runner::run_block_of_stretches(std::int32_t first, std::int32_t passes,
+                                         const progress_follower* progress) {
   const std::int32_t values_left = count_ - first;
-  const std::size_t copy_stride =
-      (static_cast<std::size_t>(values_left) + SCRATCH_ALIGNMENT_VALUES - 1) /
-      SCRATCH_ALIGNMENT_VALUES * SCRATCH_ALIGNMENT_VALUES;
-  // A shared block keeps copies of the rows, so that a member can run a piece whose runner has
-  // stalled; where they cannot be had, its pieces run in place, each by one member.
-  int copies = members > 1 ? range_ledger::COPIES : 1;
-  if (copies > 1 && !make_room(static_cast<std::size_t>(copies) * copy_stride)) copies = 1;
-  if (!make_room(copy_stride) || packets_ == nullptr || member_stages_ == nullptr) {
+  if (stages_ == nullptr) {
+    stages_ = allocate_scratch(static_cast<std::size_t>(kernels_.levels) *
+                               static_cast<std::size_t>(kernels_.width));
+  }
+  if (kernels_.sweep == nullptr || stages_ == nullptr ||
+      !make_room(static_cast<std::size_t>(values_left))) {
     kernels_.wave(values_, count_, first, first + passes);
     return;
   }
-  for (std::size_t range = 0; range < ledgers_.size(); ++range)
-    ledgers_[range].start_over(static_cast<int>(range));
-  const auto rows = static_cast<std::size_t>(values_left / kernels_.width);
-  share_rows(rows, members);
-  const stretch_block block{&kernels_,
-                            values_ + first,
-                            values_left,
-                            passes,
-                            scratch_.get(),
-                            copies,
-                            copy_stride,
-                            members,
-                            ring_of(members),
-                            packets_.get(),
-                            packet_stride(kernels_),
-                            member_stages_.get(),
-                            ledgers_.data(),
-                            seconds_a_row_,
-                            row_ends_.data(),
-                            reports_.data(),
-                            activities_.get(),
-                            progress};
-  if (members == 1) {
-    run_stretch_block_member(block, 0);
+  run_stretch_block(
+      {&kernels_, values_ + first, values_left, passes, scratch_.get(), stages_.get(), progress});
+}
+
+void pass_runner::make_members(std::int32_t members) {
+  const auto size = static_cast<std::size_t>(members);
+  const std::int32_t ranges = ranges_for(members);
+  ledgers_ = std::vector<range_ledger>(static_cast<std::size_t>(ranges));
+  reports_.assign(size, member_report{});
+  activities_ =
+      std::make_unique<member_activity[]>(size);  // NOLINT(cppcoreguidelines-avoid-c-arrays)
+  slots_ = allocate_scratch(static_cast<std::size_t>(ring_for(ranges)) * slot_stride(kernels_));
+}
+
+void pass_runner::run_shared_wave(std::int32_t first, std::int32_t passes, std::int32_t members,
+                                  const progress_follower* progress) {
+  if (team_ == nullptr) {
+    // As many threads as the first shared wave wants, the largest: the waves after it have
+    // fewer values, and an idle thread would only take turns at the processor from the others.
+    team_ = std::make_unique<thread_team>(members);
+    make_members(team_->size());
+  }
+  members = std::min(members, team_->size());
+  if (members == 1 || slots_ == nullptr) {
+    kernels_.wave(values_, count_, first, first + passes);
     return;
   }
+  const std::int32_t values_left = count_ - first;
+  // The ranges of the team, so that a smaller team finds as many pieces a member.
+  const std::int32_t ranges = ranges_for(members);
+  for (std::int32_t range = 0; range < ranges; ++range)
+    ledgers_[static_cast<std::size_t>(range)].start_over();
+  const shared_wave wave{&kernels_,        values_ + first, values_left,
+                         passes,           members,         ranges,
+                         ring_for(ranges), slots_.get(),    slot_stride(kernels_),
+                         ledgers_.data(),  reports_.data(), activities_.get(),
+                         progress};
+  // One thread would run each go over the values from its first pass on.
+  std::int64_t one_thread_steps = 0;
+  for (std::int32_t pass = 0; pass < passes; pass += kernels_.wave_passes)
+    one_thread_steps += values_left - pass;
   const auto start = clock_type::now();
-  auto member_part = [&block](std::int32_t member) noexcept {
-    run_stretch_block_member(block, member);
+  auto member_part = [&wave](std::int32_t member) noexcept {
+    run_shared_wave_member(wave, member);
   };
+  sharing_members_ = members;
   sharing_.store(true, std::memory_order_release);
   team_->run(members, member_part);
   sharing_.store(false, std::memory_order_relaxed);
-  const double block_seconds = std::chrono::duration<double>(clock_type::now() - start).count();
-  learn_shares(block_seconds);
-  follow_speed(passes, rows, members, block_seconds);
+  follow_speed(members, one_thread_steps,
+               std::chrono::duration<double>(clock_type::now() - start).count());
 }
 
-// The rows by the members' shares, equal at first. The cores of one machine differ, a virtual
-// machine's the more, and the members downstream of a slow one wait for it.
-void pass_runner::share_rows(std::size_t rows, std::int32_t members) {
-  const auto shared = static_cast<std::size_t>(members);
-  if (shares_.size() != shared) shares_.assign(shared, 1.0 / static_cast<double>(shared));
-  double before = 0.0;
-  for (std::size_t member = 0; member < shared; ++member) {
-    before += shares_[member];
-    row_ends_[member] = static_cast<std::size_t>(static_cast<double>(rows) * before);
-  }
-  row_ends_[shared - 1] = rows;
-}
-
-// The slowest member waits least, for the others wait for it: each member's share grows by the
-// part of the block it waited beyond the mean, and shrinks by what it waited less. A share costs
-// time in proportion to its rows only beyond a fixed cost a packet, so shares follow the waiting
-// rather than the members' speeds, which a small share would understate.
-void pass_runner::learn_shares(double block_seconds) {
-  if (block_seconds <= 0.0) return;
-  const std::size_t shared = shares_.size();
-  double mean = 0.0;
-  for (std::size_t member = 0; member < shared; ++member) mean += reports_[member].waited_seconds;
-  mean /= static_cast<double>(shared);
-  const double least = 0.25 / static_cast<double>(shared);
-  double total = 0.0;
-  for (std::size_t member = 0; member < shared; ++member) {
-    const double change = (reports_[member].waited_seconds - mean) / block_seconds;
-    shares_[member] = std::max(shares_[member] * (1.0 + change), least);
-    total += shares_[member];
-  }
-  std::ranges::transform(shares_, shares_.begin(), [total](double share) { return share / total; });
-}
-
-// One thread would have run the block's groups, and filled its lanes once, at the pace of the
-// fastest member while it ran pieces: other work on the machine slows a member's pieces only
-// where it takes the member's processor from it. A team slower than that is halved, since other
-// work holds its members back, and one that reaches most of its members' worth may try one more.
-void pass_runner::follow_speed(std::int32_t passes, std::size_t rows, std::int32_t members,
-                               double block_seconds) {
+// One thread would have run the wave at the pace of the fastest member while it ran pieces:
+// other work on the machine slows a member's pieces only where it takes the member's processor
+// from it. A team slower than that is halved, since other work holds its members back, and one
+// that reaches most of its members' worth may try one more.
+void pass_runner::follow_speed(std::int32_t members, std::int64_t one_thread_steps,
+                               double wave_seconds) {
   double fastest = 0.0;
   for (std::size_t member = 0; member < static_cast<std::size_t>(members); ++member) {
     const member_report& report = reports_[member];
     if (report.busy_seconds > 0.0) {
-      fastest = std::max(fastest, static_cast<double>(report.rows_swept) / report.busy_seconds);
+      fastest = std::max(fastest, static_cast<double>(report.steps) / report.busy_seconds);
     }
   }
-  // A member that left the block had lost its processor to other work: as many fewer.
-  const auto left = static_cast<std::int32_t>(std::count_if(
-      reports_.begin(), reports_.begin() + members, [](const member_report& r) { return r.left; }));
-  if (left > 0) {
-    team_limit_ = std::min(team_limit_, std::max(1, members - left));
-    limited_at_ = clock_type::now();
-  }
-  if (fastest <= 0.0 || block_seconds <= 0.0) return;
-  seconds_a_row_ = 1.0 / fastest;
-  const double one_thread_seconds =
-      static_cast<double>(block_packets(kernels_, passes, 1)) * static_cast<double>(rows) / fastest;
-  const double speedup = one_thread_seconds / block_seconds;
+  if (fastest <= 0.0 || wave_seconds <= 0.0) return;
+  const double speedup = static_cast<double>(one_thread_steps) / fastest / wave_seconds;
   if (speedup < 1.0) {
     team_limit_ = std::max(1, members / 2);
     limited_at_ = clock_type::now();
@@ -221,13 +178,14 @@ void pass_runner::follow_speed(std::int32_t passes, std::size_t rows, std::int32
 std::string pass_runner::whereabouts() const {
   if (!sharing_.load(std::memory_order_acquire)) return {};
   std::string lines;
-  for (std::size_t member = 0; member < ledgers_.size(); ++member) {
-    const range_ledger::standing range = ledgers_[member].now();
-    lines += "member " + std::to_string(member) + " " + activities_[member].describe() +
-             "; range " + std::to_string(member) + ": " + std::to_string(range.done) +
-             " packets done, " + std::to_string(range.runners) + " running" +
-             (range.publishing ? ", publishing" : "") +
-             (ledgers_[member].orphaned() ? ", orphaned" : "") + "\n";
+  for (std::int32_t member = 0; member < sharing_members_; ++member) {
+    lines += "member " + std::to_string(member) + " " +
+             activities_[static_cast<std::size_t>(member)].describe() + "\n";
+  }
+  for (std::int32_t range = 0; range < ranges_for(sharing_members_); ++range) {
+    const range_ledger::standing standing = ledgers_[static_cast<std::size_t>(range)].now();
+    lines += "range " + std::to_string(range) + ": " + std::to_string(standing.done) + " gos done" +
+             (standing.running ? ", the next running" : "") + "\n";
   }
   return lines + team_->whereabouts();
 }

@@ -8,7 +8,6 @@
 
 #include "sequences/exchange/kernels.hpp"
 #include "sequences/exchange/scratch.hpp"
-#include "sequences/exchange/stretch_block.hpp"
 
 namespace intsort::detail {
 namespace {
@@ -27,7 +26,8 @@ double sweep_seconds(instruction_set set) {
   const path_kernels& kernels = kernels_of(set);
   const std::size_t width = static_cast<std::size_t>(kernels.width);
   const scratch_buffer rows = allocate_scratch(ROWS * width);
-  const scratch_buffer stages = allocate_scratch(packet_stride(kernels));
+  const std::size_t stage_values = width * static_cast<std::size_t>(kernels.levels);
+  const scratch_buffer stages = allocate_scratch(stage_values);
   if (rows == nullptr || stages == nullptr) return 1.0;
   // Values that change each level's minimum now and then, as a sort's do.
   std::uint32_t state = 20261221;
@@ -35,7 +35,7 @@ double sweep_seconds(instruction_set set) {
     state = state * 1664525U + 1013904223U;
     rows[i] = static_cast<std::int32_t>(state >> 1);
   }
-  std::fill_n(stages.get(), packet_stride(kernels), INT32_MAX);
+  std::fill_n(stages.get(), stage_values, INT32_MAX);
   kernels.sweep(rows.get(), rows.get(), ROWS, stages.get());
   auto fastest = std::chrono::steady_clock::duration::max();
   for (int sweep = 0; sweep < SWEEPS; ++sweep) {

@@ -1,7 +1,7 @@
 // The exchange sort's kernels for one instruction set. The build compiles this source once for
 // each row of INTSORT_INSTRUCTION_SETS, with the row's compiler flag, INTSORT_SET defined as the
 // row's name and INTSORT_LANES as its lane operations' header; the dispatcher calls a set's kernels
-// only on processors that have the set. Everything but the two entries has internal linkage, so
+// only on processors that have the set. Everything but the three entries has internal linkage, so
 // no function compiled for this set can stand in for another object's (test path_objects).
 #include <cstddef>
 #include <cstdint>
@@ -25,6 +25,11 @@ static_assert(lanes::WIDTH == GEOMETRY.width, "the lanes of the list's row and o
 void INTSORT_SET_ENTRY(exchange_wave_, INTSORT_SET)(std::int32_t* values, std::int32_t count,
                                                     std::int32_t first, std::int32_t last) {
   exchange_wave<lanes, SHAPE.wave>::run(values, count, first, last);
+}
+
+void INTSORT_SET_ENTRY(exchange_wave_piece_, INTSORT_SET)(std::int32_t* values, std::int32_t count,
+                                                          std::int32_t* stages) {
+  exchange_wave<lanes, SHAPE.wave>::run_piece(values, count, stages);
 }
 
 void INTSORT_SET_ENTRY(exchange_sweep_, INTSORT_SET)(const std::int32_t* from, std::int32_t* into,

@@ -51,43 +51,68 @@ class exchange_wave {
     }
   }
 
+  // One piece of a go: values[0, count) through the go's STAGES stages, whose minima `stages`
+  // holds in stage order before and after. Each value leaves in its own place, having met every
+  // stage, so that the go can go on over the values after these, on another thread too: the
+  // stages meet the values in the order they would in one piece. A go's stages start empty for
+  // its passes (EMPTY_STAGE) and idle beyond them (IDLE_STAGE), and end holding the passes'
+  // minima.
+  static void run_piece(std::int32_t* values, std::int32_t count, std::int32_t* stages) {
+    stages_t in_lanes;
+    for (std::size_t chain = 0; chain < CHAINS; ++chain) {
+      for (std::size_t level = 0; level < LEVELS; ++level) {
+        for (std::size_t lane = 0; lane < WIDTH; ++lane)
+          in_lanes[at(chain, level) + lane] = stages[stage(chain, lane, level)];
+      }
+    }
+    run_lanes(values, count, in_lanes);
+    for (std::size_t chain = 0; chain < CHAINS; ++chain) {
+      for (std::size_t level = 0; level < LEVELS; ++level) {
+        for (std::size_t lane = 0; lane < WIDTH; ++lane)
+          stages[stage(chain, lane, level)] = in_lanes[at(chain, level) + lane];
+      }
+    }
+  }
+
  private:
   using vector = typename Lanes::vector;
   // Plain arrays, since std::array would drop the vector types' attributes. Indexed only with
   // constants once the loops over them are unrolled, they live in registers.
-  using minima_t = vector[CHAINS][LEVELS];           // NOLINT(cppcoreguidelines-avoid-c-arrays)
-  using moving_t = vector[CHAINS];                   // NOLINT(cppcoreguidelines-avoid-c-arrays)
-  using lane_values_t = std::int32_t[Lanes::WIDTH];  // NOLINT(cppcoreguidelines-avoid-c-arrays)
+  using minima_t = vector[CHAINS][LEVELS];             // NOLINT(cppcoreguidelines-avoid-c-arrays)
+  using moving_t = vector[CHAINS];                     // NOLINT(cppcoreguidelines-avoid-c-arrays)
+  using stages_t = std::int32_t[std::size_t{STAGES}];  // NOLINT(cppcoreguidelines-avoid-c-arrays)
 
   // Steps from a value's entry to its exit: one lane a step through every lane of every chain.
   static constexpr std::ptrdiff_t DELAY = CHAINS * WIDTH - 1;
 
   // Stage s runs the s-th of the passes run at once; lane `lane` of minima[chain][level] holds this
   // stage.
-  static constexpr std::int32_t stage(std::size_t chain, std::size_t lane, std::size_t level) {
-    return static_cast<std::int32_t>((chain * WIDTH + (WIDTH - 1 - lane)) * LEVELS + level);
+  static constexpr std::size_t stage(std::size_t chain, std::size_t lane, std::size_t level) {
+    return (chain * WIDTH + (WIDTH - 1 - lane)) * LEVELS + level;
+  }
+  // Where minima[chain][level]'s lanes start in an array of the stages as the vectors hold them.
+  static constexpr std::size_t at(std::size_t chain, std::size_t level) {
+    return (chain * LEVELS + level) * WIDTH;
   }
 
-  // Runs passes [0, passes) over values[0, count), 0 < passes <= min(count, STAGES).
-  static void run_stages(std::int32_t* values, std::int32_t count, std::int32_t passes) {
+  // run_piece's steps, with the stages as the vectors hold them. A function of its own, and one
+  // loop with no branch: GCC 12 keeps the minima in registers here, where inlined into its caller
+  // or split into loops without the choices of address it spills them at every step, at half
+  // the speed.
+  [[gnu::noinline]] static void run_lanes(std::int32_t* values, std::int32_t count,
+                                          std::int32_t* in_lanes) {
     minima_t minima;
     moving_t moving;
     for (std::size_t chain = 0; chain < CHAINS; ++chain) {
-      for (std::size_t level = 0; level < LEVELS; ++level) {
-        lane_values_t lanes{};
-        for (std::size_t lane = 0; lane < WIDTH; ++lane) {
-          lanes[lane] = stage(chain, lane, level) < passes ? EMPTY_STAGE : IDLE_STAGE;
-        }
-        minima[chain][level] = Lanes::load(&lanes[0]);
-      }
+      for (std::size_t level = 0; level < LEVELS; ++level)
+        minima[chain][level] = Lanes::load(in_lanes + at(chain, level));
       // The first values out of the chain are these fillers; they pass every stage unchanged.
       moving[chain] = Lanes::broadcast(EMPTY_STAGE);
     }
 
     // Value j enters at step j and leaves at step j + DELAY, after all later values have been
-    // read, so it can be stored back in place. Value j < passes leaves as an empty stage's filler;
-    // its place receives stage j's minimum at the end. Past the last value the fillers enter, and
-    // before the first value leaves, what leaves is discarded: one loop without branches.
+    // read, so it can be stored back in place. Past the last value the fillers enter, and before
+    // the first value leaves, what leaves is discarded: one loop without branches.
     const std::int32_t filler = EMPTY_STAGE;
     std::int32_t discarded = 0;
     for (std::ptrdiff_t step = 0; step < count + DELAY; ++step) {
@@ -97,15 +122,20 @@ class exchange_wave {
     }
 
     for (std::size_t chain = 0; chain < CHAINS; ++chain) {
-      for (std::size_t level = 0; level < LEVELS; ++level) {
-        lane_values_t lanes{};
-        Lanes::store(&lanes[0], minima[chain][level]);
-        for (std::size_t lane = 0; lane < WIDTH; ++lane) {
-          const std::int32_t s = stage(chain, lane, level);
-          if (s < passes) values[s] = lanes[lane];
-        }
-      }
+      for (std::size_t level = 0; level < LEVELS; ++level)
+        Lanes::store(in_lanes + at(chain, level), minima[chain][level]);
     }
+  }
+
+  // Runs passes [0, passes) over values[0, count), 0 < passes <= min(count, STAGES): one go in one
+  // piece. Value j < passes leaves as an empty stage's filler; its place receives stage j's
+  // minimum at the end.
+  static void run_stages(std::int32_t* values, std::int32_t count, std::int32_t passes) {
+    stages_t stages;
+    for (std::size_t s = 0; s < std::size_t{STAGES}; ++s)
+      stages[s] = static_cast<std::int32_t>(s) < passes ? EMPTY_STAGE : IDLE_STAGE;
+    run_piece(values, count, stages);
+    for (std::int32_t s = 0; s < passes; ++s) values[s] = stages[s];
   }
 
   // One step: each chain takes the value leaving the chain before it (chain 0 the entering

@@ -1,6 +1,6 @@
 #pragma once
 
-// What the tests of shared blocks need: kernels whose blocks a short sort shares, and inputs sized
+// What the tests of shared waves need: kernels whose waves a short sort shares, and inputs sized
 // from the sort's own plan, so that a team starts on every processor whatever set it runs.
 #include <cstdint>
 
@@ -10,8 +10,9 @@
 
 namespace intsort::testing {
 
-// The kernels of the fastest set that has blocks of stretches, with blocks shared down to 64 rows
-// a thread, so that a short sort shares them; null where no set the processor has has them.
+// The kernels of the fastest set that has blocks of stretches, with blocks from the fewest values
+// their rule allows and waves shared down to ranges of 64 values, so that a short sort has both;
+// null where no set the processor has has blocks of stretches.
 inline const detail::path_kernels* shared_block_kernels(detail::path_kernels& kernels) {
   for (const instruction_set_path& path : instruction_set_paths()) {
     if (can_run(path.set) && detail::kernels_of(path.set).sweep != nullptr) {
@@ -20,7 +21,7 @@ inline const detail::path_kernels* shared_block_kernels(detail::path_kernels& ke
   }
   if (kernels.sweep == nullptr) return nullptr;
   kernels.fewest_values = 0;
-  kernels.fewest_rows_a_thread = 64;
+  kernels.fewest_values_a_range = 64;
   return &kernels;
 }
 
