@@ -1,9 +1,9 @@
 // Every instruction-set path of the fast exchange sort against the plain loop, pass by pass: the
 // first two input bytes pick how many passes run first, the rest gives the values. After those
 // passes, and after the remaining ones, each path must leave exactly what the plain loop leaves.
-// The same bytes also pick the passes of one block of stretches on each set that has them, run
-// by the set's kernels directly on one to three threads, since inputs of this size are below
-// where the sort uses them.
+// The same bytes also pick one block run by each set's kernels directly, since inputs of this
+// size are below where the sort runs blocks: on one thread a block of stretches, where the set
+// has them, and on two or three a shared wave over ranges of one to sixteen values or more.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -42,18 +42,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     intsort::exchange_passes(fast.data(), count, split, count, set);
     if (fast != plain_done) report_finding("finished other than the plain loop", input);
 
-    const intsort::detail::path_kernels& kernels = intsort::detail::kernels_of(set);
-    const std::int32_t rows = kernels.sweep == nullptr ? 0 : count / kernels.width;
-    if (rows == 0) continue;
-    const std::int32_t passes = 1 + split % rows;
-    // One to three threads, each with a row at least.
-    const std::int32_t members = std::min(1 + data[0] % 3, rows);
+    intsort::detail::path_kernels kernels = intsort::detail::kernels_of(set);
+    const std::int32_t members = 1 + data[0] % 3;
+    // A block of stretches serves a stretch's length of passes at most, a shared wave all but
+    // the last.
+    const std::int32_t most =
+        members == 1 ? (kernels.sweep == nullptr ? 0 : count / kernels.width) : count - 1;
+    if (most <= 0) continue;
+    const std::int32_t passes = 1 + split % most;
+    kernels.fewest_values_a_range = 1 + data[1] % 16;
     std::vector<std::int32_t> block = start;
     intsort::detail::pass_runner(kernels, block.data(), count, members)
         .run_block(0, passes, members);
     std::vector<std::int32_t> plain_block = start;
     intsort::testing::plain_exchange_passes(plain_block.data(), count, 0, passes);
-    if (block != plain_block) report_finding("a block of stretches left other values", input);
+    if (block != plain_block) report_finding("a block left other values", input);
   }
   return 0;
 }

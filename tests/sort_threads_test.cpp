@@ -150,39 +150,39 @@ TEST(ThreadedSort, ManyThreadsShareOneWave) {
 }
 
 // A member held up in a piece it has claimed, as when another program takes its processor: the
-// others go on with the pieces that do not wait for it, those of the ranges before it up to two
-// gos further on, while it is held, and the wave leaves what the plain loop leaves. What the
-// hook, a plain function, shares with the test is static.
+// others run the piece into a copy of their own and go on to the wave's last piece while it is
+// held, and the wave leaves what the plain loop leaves. What the hook, a plain function, shares
+// with the test is static.
 // NOLINTBEGIN(cppcoreguidelines-avoid-non-const-global-variables)
 struct held_member {
-  // A piece of a middle range, in a go of the first cut of the values, two before the next cut.
+  // A piece of a middle range, and the last piece of the wave.
   static constexpr std::int32_t GO = 2;
   static constexpr std::int32_t RANGE = detail::ranges_for(3) / 2;
-  static inline std::atomic<std::int32_t> member{-1};
-  static inline std::atomic<bool> went_on{false};
+  static constexpr std::int32_t LAST_GO = 7;
+  static constexpr std::int32_t LAST_RANGE = detail::ranges_for(3) - 1;
+  static inline std::atomic<bool> held{false};
+  static inline std::atomic<bool> last_claimed{false};
   static inline bool passed = false;
 
-  static void hook(std::int32_t claimer, std::int32_t go, std::int32_t range) {
-    if (go >= GO + 2 && member >= 0 && claimer != member) went_on = true;
-    std::int32_t none = -1;
-    if (go != GO || range != RANGE || !member.compare_exchange_strong(none, claimer)) return;
-    // Until another member goes on past it, or long past when it should have.
+  static void hook(std::int32_t, std::int32_t go, std::int32_t range) {
+    if (go == LAST_GO && range == LAST_RANGE) last_claimed = true;
+    if (go != GO || range != RANGE || held.exchange(true)) return;
+    // Until the others reach the last piece, or long past when they should have.
     const auto start = std::chrono::steady_clock::now();
-    while (!went_on && std::chrono::steady_clock::now() - start < std::chrono::seconds(10))
+    while (!last_claimed && std::chrono::steady_clock::now() - start < std::chrono::seconds(10))
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    passed = went_on.load();
+    passed = last_claimed.load();
   }
 };
 // NOLINTEND(cppcoreguidelines-avoid-non-const-global-variables)
 
-TEST(ThreadedSort, AMemberHeldUpInAPieceHoldsUpOnlyThePiecesThatWaitForIt) {
+TEST(ThreadedSort, APieceWhoseRunnerIsHeldUpIsRunByAnother) {
   detail::path_kernels kernels;
   if (testing::shared_block_kernels(kernels) == nullptr) GTEST_SKIP() << "no set here has blocks";
   constexpr std::int32_t MEMBERS = 3;
-  // Eight gos, and ranges for every member.
-  const std::int32_t count =
-      std::max(16 * kernels.wave_passes, testing::count_sharing_a_block(kernels, MEMBERS));
-  const std::int32_t passes = 8 * kernels.wave_passes;
+  // Eight gos, over as many ranges as the team has.
+  const std::int32_t passes = (held_member::LAST_GO + 1) * kernels.wave_passes;
+  const std::int32_t count = std::max(2 * passes, testing::count_sharing_a_block(kernels, MEMBERS));
   const values_t start = random_values(count);
   values_t expected = start;
   testing::plain_exchange_passes(expected.data(), count, 0, passes);
@@ -191,8 +191,8 @@ TEST(ThreadedSort, AMemberHeldUpInAPieceHoldsUpOnlyThePiecesThatWaitForIt) {
   detail::pass_runner runner(kernels, values.data(), count, MEMBERS);
   run_watched(runner, 0, passes, MEMBERS);
   detail::piece_claimed_hook = nullptr;
-  ASSERT_GE(held_member::member, 0) << "no member was ever held up";
-  EXPECT_TRUE(held_member::passed) << "the others waited for the member held up";
+  ASSERT_TRUE(held_member::held) << "no member was ever held up";
+  EXPECT_TRUE(held_member::passed) << "the wave waited for the member held up";
   EXPECT_EQ(values, expected);
 }
 

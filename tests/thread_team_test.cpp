@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <future>
 #include <thread>
@@ -68,6 +73,32 @@ TEST(ThreadTeam, RunsEachJobOnTheMembersAskedFor) {
     }
   }
 }
+
+#if defined(__linux__)
+// A team on one processor each: worker w runs on the w-th processor the process may use and on
+// no other, and the calling thread stays where it may run.
+TEST(ThreadTeam, KeepsEachWorkerToAProcessorOfItsOwn) {
+  cpu_set_t usable;
+  ASSERT_EQ(sched_getaffinity(0, sizeof usable, &usable), 0);
+  std::vector<int> processors;
+  for (std::size_t cpu = 0; cpu < std::size_t{CPU_SETSIZE}; ++cpu) {
+    if (CPU_ISSET(cpu, &usable)) processors.push_back(static_cast<int>(cpu));
+  }
+  thread_team team(static_cast<std::int32_t>(processors.size()), true);
+  const testing::watchdog guard([&team] { return team.whereabouts(); });
+  std::vector<cpu_set_t> masks(static_cast<std::size_t>(team.size()));
+  auto job = [&masks](std::int32_t member) noexcept {
+    (void)sched_getaffinity(0, sizeof(cpu_set_t), &masks[static_cast<std::size_t>(member)]);
+  };
+  team.run(team.size(), job);
+  EXPECT_TRUE(CPU_EQUAL(&masks[0], &usable)) << "the calling thread";
+  for (std::size_t member = 1; member < masks.size(); ++member) {
+    EXPECT_EQ(CPU_COUNT(&masks[member]), 1) << "worker " << member;
+    EXPECT_TRUE(CPU_ISSET(static_cast<std::size_t>(processors[member]), &masks[member]))
+        << "worker " << member;
+  }
+}
+#endif
 
 }  // namespace
 }  // namespace intsort::detail

@@ -5,10 +5,11 @@
 #include <system_error>
 
 #include "util/expects.hpp"
+#include "util/processor_binding.hpp"
 
 namespace intsort::detail {
 
-thread_team::thread_team(std::int32_t threads) noexcept {
+thread_team::thread_team(std::int32_t threads, bool one_processor_each) noexcept {
   const auto workers = static_cast<std::size_t>(threads > 1 ? threads - 1 : 0);
   try {
     answers_ = std::vector<turn_counter>(workers);
@@ -20,7 +21,8 @@ thread_team::thread_team(std::int32_t threads) noexcept {
   for (std::size_t worker = 0; worker < workers; ++worker) {
     const auto member = static_cast<std::int32_t>(worker + 1);
     try {
-      workers_.emplace_back([this, member] { serve(member); });
+      workers_.emplace_back(
+          [this, member, one_processor_each] { serve(member, one_processor_each); });
     } catch (const std::system_error&) {
       // Fewer threads do the same work: every job is split among the members there are.
       break;
@@ -56,8 +58,10 @@ std::string thread_team::whereabouts() const {
   return line + "\n";
 }
 
-void thread_team::serve(std::int32_t member) noexcept {
+void thread_team::serve(std::int32_t member, bool own_processor) noexcept {
   const auto answer = static_cast<std::size_t>(member - 1);
+  // Where it cannot, it runs wherever the system puts it.
+  if (own_processor) (void)keep_to_processor(member);
   for (std::int32_t job = 1;; ++job) {
     jobs_.wait_for(job);
     if (stopping_) return;

@@ -16,8 +16,9 @@ class thread_team {
  public:
   // Starts up to `threads` - 1 workers; where the system refuses one (std::system_error, or
   // std::bad_alloc for its stack or state), the team stays as large as it got. At least the
-  // calling thread. Throws nothing.
-  explicit thread_team(std::int32_t threads) noexcept;
+  // calling thread. With `one_processor_each`, worker w keeps to the w-th processor the process
+  // may run on, where it can, and the calling thread to none. Throws nothing.
+  explicit thread_team(std::int32_t threads, bool one_processor_each = false) noexcept;
   ~thread_team();
   thread_team(const thread_team&) = delete;
   thread_team& operator=(const thread_team&) = delete;
@@ -46,7 +47,7 @@ class thread_team {
   };
 
   void run_job(std::int32_t members, job_ref job) noexcept;
-  void serve(std::int32_t member) noexcept;
+  void serve(std::int32_t member, bool own_processor) noexcept;
 
   turn_counter jobs_;  // jobs given so far
   // Written by the calling thread only while every worker waits for the next job.

@@ -4,6 +4,8 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "intsort/sequences/sort_threads.hpp"
@@ -15,6 +17,7 @@ namespace {
 
 // A shared wave that reaches this much of its members' worth lets the team grow again.
 constexpr double GROW_FROM = 0.8;
+constexpr std::size_t SCRATCH_ALIGNMENT_VALUES = SCRATCH_ALIGNMENT_BYTES / sizeof(std::int32_t);
 using clock_type = std::chrono::steady_clock;
 constexpr clock_type::duration TRY_MORE_AFTER = std::chrono::seconds(1);
 
@@ -111,6 +114,7 @@ void pass_runner::make_members(std::int32_t members) {
   activities_ =
       std::make_unique<member_activity[]>(size);  // NOLINT(cppcoreguidelines-avoid-c-arrays)
   slots_ = allocate_scratch(static_cast<std::size_t>(ring_for(ranges)) * slot_stride(kernels_));
+  member_stages_ = allocate_scratch(size * slot_stride(kernels_));
 }
 
 void pass_runner::run_shared_wave(std::int32_t first, std::int32_t passes, std::int32_t members,
@@ -118,36 +122,76 @@ void pass_runner::run_shared_wave(std::int32_t first, std::int32_t passes, std::
   if (team_ == nullptr) {
     // As many threads as the first shared wave wants, the largest: the waves after it have
     // fewer values, and an idle thread would only take turns at the processor from the others.
-    team_ = std::make_unique<thread_team>(members);
+    // A team on every processor keeps each worker to one: left to the system, the members move
+    // about among each other and the other work on the machine (200,000 values on 8 processors
+    // of an AMD family 26 beside 4 busy loops: 0.084 to 0.089 s bound, 0.102 to 0.104 s not).
+    team_ = std::make_unique<thread_team>(members, members == usable_processors());
     make_members(team_->size());
   }
   members = std::min(members, team_->size());
-  if (members == 1 || slots_ == nullptr) {
+  if (members == 1 || slots_ == nullptr || member_stages_ == nullptr) {
     kernels_.wave(values_, count_, first, first + passes);
     return;
   }
   const std::int32_t values_left = count_ - first;
-  // The ranges of the team, so that a smaller team finds as many pieces a member.
-  const std::int32_t ranges = ranges_for(members);
-  for (std::int32_t range = 0; range < ranges; ++range)
+  std::int32_t* const values = values_ + first;
+  // The ranges of the team, of the fewest values a range or more.
+  const std::int32_t ranges =
+      std::clamp(values_left / kernels_.fewest_values_a_range, 1, ranges_for(members));
+  for (std::int32_t range = 0; range < ranges; ++range) {
     ledgers_[static_cast<std::size_t>(range)].start_over();
-  const shared_wave wave{&kernels_,        values_ + first, values_left,
-                         passes,           members,         ranges,
-                         ring_for(ranges), slots_.get(),    slot_stride(kernels_),
-                         ledgers_.data(),  reports_.data(), activities_.get(),
+  }
+  // Copies of the values, so that a member can run a piece whose runner has stalled; where they
+  // cannot be had, the pieces run in place, each by one member.
+  const std::size_t copy_stride =
+      (static_cast<std::size_t>(values_left) + SCRATCH_ALIGNMENT_VALUES - 1) /
+      SCRATCH_ALIGNMENT_VALUES * SCRATCH_ALIGNMENT_VALUES;
+  const int copies = make_room(range_ledger::COPIES * copy_stride) ? range_ledger::COPIES : 1;
+  if (copies > 1) std::copy_n(values, values_left, scratch_.get());
+  const shared_wave wave{&kernels_,
+                         values,
+                         values_left,
+                         passes,
+                         members,
+                         ranges,
+                         scratch_.get(),
+                         copies,
+                         copy_stride,
+                         ring_for(ranges),
+                         slots_.get(),
+                         member_stages_.get(),
+                         slot_stride(kernels_),
+                         ledgers_.data(),
+                         reports_.data(),
+                         activities_.get(),
                          progress};
   // One thread would run each go over the values from its first pass on.
   std::int64_t one_thread_steps = 0;
-  for (std::int32_t pass = 0; pass < passes; pass += kernels_.wave_passes)
+  for (std::int32_t pass = 0; pass < passes; pass += kernels_.wave_passes) {
     one_thread_steps += values_left - pass;
+  }
   const auto start = clock_type::now();
   auto member_part = [&wave](std::int32_t member) noexcept {
     run_shared_wave_member(wave, member);
   };
+  sharing_ranges_ = ranges;
   sharing_members_ = members;
   sharing_.store(true, std::memory_order_release);
   team_->run(members, member_part);
   sharing_.store(false, std::memory_order_relaxed);
+  // Each range's values back from the copy that holds them, but for the places of the passes
+  // run, which hold their minima already.
+  if (copies > 1) {
+    for (std::int32_t range = 0; range < ranges; ++range) {
+      const std::int32_t* const from =
+          scratch_.get() +
+          static_cast<std::size_t>(ledgers_[static_cast<std::size_t>(range)].now().current) *
+              copy_stride;
+      const std::int32_t begin = std::max(range_start(wave, range), passes);
+      const std::int32_t end = range_start(wave, range + 1);
+      if (begin < end) std::copy(from + begin, from + end, values + begin);
+    }
+  }
   follow_speed(members, one_thread_steps,
                std::chrono::duration<double>(clock_type::now() - start).count());
 }
@@ -182,10 +226,11 @@ std::string pass_runner::whereabouts() const {
     lines += "member " + std::to_string(member) + " " +
              activities_[static_cast<std::size_t>(member)].describe() + "\n";
   }
-  for (std::int32_t range = 0; range < ranges_for(sharing_members_); ++range) {
+  for (std::int32_t range = 0; range < sharing_ranges_; ++range) {
     const range_ledger::standing standing = ledgers_[static_cast<std::size_t>(range)].now();
-    lines += "range " + std::to_string(range) + ": " + std::to_string(standing.done) + " gos done" +
-             (standing.running ? ", the next running" : "") + "\n";
+    lines += "range " + std::to_string(range) + ": " + std::to_string(standing.done) +
+             " gos done, " + std::to_string(standing.runners) + " running" +
+             (standing.publishing ? ", publishing" : "") + "\n";
   }
   return lines + team_->whereabouts();
 }

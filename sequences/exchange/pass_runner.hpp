@@ -76,12 +76,14 @@ class pass_runner {
   scratch_buffer stages_;  // a block of stretches' packet
   std::unique_ptr<thread_team> team_;
   scratch_buffer slots_;
+  scratch_buffer member_stages_;
   std::vector<range_ledger> ledgers_;
   std::unique_ptr<member_activity[]> activities_;  // NOLINT(cppcoreguidelines-avoid-c-arrays)
   std::vector<member_report> reports_;
   // Whether a wave that threads share runs; published after the members' state is made.
   std::atomic<bool> sharing_{false};
   std::int32_t sharing_members_ = 0;
+  std::int32_t sharing_ranges_ = 0;
 };
 
 // The threads that a sort asked to use `threads` starts: no more than the processors the process

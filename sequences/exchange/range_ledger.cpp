@@ -1,6 +1,56 @@
 #include "sequences/exchange/range_ledger.hpp"
 
+#include <array>
+#include <cstddef>
+
 namespace intsort::detail {
+namespace {
+
+// The ledger in one word, so that every change of it is one compare-and-swap: the gos done (32
+// bits), the copy that holds the range's values (2), the runners of the next piece (2), whether
+// one publishes it (1), and per copy whether a runner writes it (4, from bit 40) and how many
+// read it (2 bits a copy, from bit 44).
+struct fields {
+  std::uint32_t done;
+  int current;
+  int runners;
+  bool publishing;
+  unsigned written;
+  std::array<int, range_ledger::COPIES> readers;
+};
+
+constexpr int CURRENT_AT = 32;
+constexpr int RUNNERS_AT = 34;
+constexpr int PUBLISHING_AT = 36;
+constexpr int WRITTEN_AT = 40;
+constexpr int READERS_AT = 44;
+
+fields decode(std::uint64_t word) {
+  fields f{static_cast<std::uint32_t>(word),
+           static_cast<int>((word >> CURRENT_AT) & 3U),
+           static_cast<int>((word >> RUNNERS_AT) & 3U),
+           ((word >> PUBLISHING_AT) & 1U) != 0,
+           static_cast<unsigned>((word >> WRITTEN_AT) & 15U),
+           {}};
+  for (std::size_t copy = 0; copy < f.readers.size(); ++copy)
+    f.readers[copy] = static_cast<int>((word >> (READERS_AT + 2 * copy)) & 3U);
+  return f;
+}
+
+std::uint64_t encode(const fields& f) {
+  std::uint64_t word = f.done;
+  word |= static_cast<std::uint64_t>(f.current) << CURRENT_AT;
+  word |= static_cast<std::uint64_t>(f.runners) << RUNNERS_AT;
+  word |= static_cast<std::uint64_t>(f.publishing ? 1 : 0) << PUBLISHING_AT;
+  word |= static_cast<std::uint64_t>(f.written) << WRITTEN_AT;
+  for (std::size_t copy = 0; copy < f.readers.size(); ++copy)
+    word |= static_cast<std::uint64_t>(f.readers[copy]) << (READERS_AT + 2 * copy);
+  return word;
+}
+
+unsigned bit(int copy) { return 1U << static_cast<unsigned>(copy); }
+
+}  // namespace
 
 void range_ledger::start_over() {
   word_.store(0, std::memory_order_relaxed);
@@ -8,19 +58,92 @@ void range_ledger::start_over() {
 }
 
 range_ledger::standing range_ledger::now() const {
-  const std::uint32_t word = word_.load(std::memory_order_acquire);
-  return {static_cast<std::int32_t>(word >> 1U), (word & 1U) != 0};
+  const fields f = decode(word_.load(std::memory_order_acquire));
+  return {static_cast<std::int32_t>(f.done), f.runners, f.publishing, f.current};
 }
 
-bool range_ledger::try_claim(std::int32_t go) {
-  std::uint32_t expected = static_cast<std::uint32_t>(go) << 1U;
-  return word_.compare_exchange_strong(expected, expected | 1U, std::memory_order_acq_rel,
-                                       std::memory_order_acquire);
+bool range_ledger::try_claim(std::int32_t go, int runners, int copies, claim& made) {
+  std::uint64_t word = word_.load(std::memory_order_acquire);
+  for (;;) {
+    fields f = decode(word);
+    if (f.done != static_cast<std::uint32_t>(go) || f.publishing || f.runners != runners ||
+        (copies == 1 && runners > 0)) {
+      return false;
+    }
+    int into = f.current;
+    if (copies > 1) {
+      into = -1;
+      for (int copy = 0; copy < copies && into < 0; ++copy) {
+        const auto c = static_cast<std::size_t>(copy);
+        if (copy != f.current && (f.written & bit(copy)) == 0 && f.readers[c] == 0) into = copy;
+      }
+      if (into < 0) return false;
+      f.written |= bit(into);
+      ++f.readers[static_cast<std::size_t>(f.current)];
+    }
+    ++f.runners;
+    if (word_.compare_exchange_weak(word, encode(f), std::memory_order_acq_rel,
+                                    std::memory_order_acquire)) {
+      made = {go, f.current, into};
+      if (runners == 0) {
+        claimed_at_.store(std::chrono::steady_clock::now().time_since_epoch().count(),
+                          std::memory_order_relaxed);
+      }
+      return true;
+    }
+  }
 }
 
-void range_ledger::publish(std::int32_t go) {
-  word_.store(static_cast<std::uint32_t>(go + 1) << 1U, std::memory_order_release);
-  done_.raise_to(go + 1);
+bool range_ledger::still_open(const claim& made) const {
+  const fields f = decode(word_.load(std::memory_order_acquire));
+  return f.done == static_cast<std::uint32_t>(made.go) && !f.publishing;
+}
+
+bool range_ledger::begin_publishing(const claim& made) {
+  std::uint64_t word = word_.load(std::memory_order_acquire);
+  for (;;) {
+    fields f = decode(word);
+    if (f.done != static_cast<std::uint32_t>(made.go) || f.publishing) return false;
+    f.publishing = true;
+    if (word_.compare_exchange_weak(word, encode(f), std::memory_order_acq_rel,
+                                    std::memory_order_acquire)) {
+      return true;
+    }
+  }
+}
+
+void range_ledger::publish(const claim& made) {
+  std::uint64_t word = word_.load(std::memory_order_acquire);
+  for (;;) {
+    fields f = decode(word);
+    f.done = static_cast<std::uint32_t>(made.go) + 1;
+    f.current = made.into;
+    f.runners = 0;
+    f.publishing = false;
+    if (made.into != made.from) {
+      f.written &= ~bit(made.into);
+      --f.readers[static_cast<std::size_t>(made.from)];
+    }
+    if (word_.compare_exchange_weak(word, encode(f), std::memory_order_acq_rel,
+                                    std::memory_order_acquire)) {
+      break;
+    }
+  }
+  done_.raise_to(made.go + 1);
+}
+
+void range_ledger::drop(const claim& made) {
+  if (made.into == made.from) return;
+  std::uint64_t word = word_.load(std::memory_order_acquire);
+  for (;;) {
+    fields f = decode(word);
+    f.written &= ~bit(made.into);
+    --f.readers[static_cast<std::size_t>(made.from)];
+    if (word_.compare_exchange_weak(word, encode(f), std::memory_order_acq_rel,
+                                    std::memory_order_acquire)) {
+      return;
+    }
+  }
 }
 
 void range_ledger::sleep_until_done(std::int32_t go, std::chrono::microseconds most) const {

@@ -1,7 +1,7 @@
 #pragma once
 
-// Internal to the exchange sort: how far one range of a shared wave is, and whether a member runs
-// its next piece (see shared_wave.hpp).
+// Internal to the exchange sort: where one range of a shared wave stands, and which of its copies
+// of the values are in use (see shared_wave.hpp).
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -10,32 +10,65 @@
 
 namespace intsort::detail {
 
+// A range's values are kept in up to COPIES copies. One holds the values as the gos done have
+// left them; a member that runs the next piece reads that copy and writes the piece's values into
+// a free one, which becomes the range's when the piece is done. So a second member can run a
+// piece whose first has stopped, a member whose processor another program or the machine's host
+// has taken, into a copy of its own from the same values; the first to finish publishes, and the
+// other drops its work. A copy stays in use while a runner reads or writes it, however late.
+//
+// With one copy, pieces run in place and only one member may run each.
 class alignas(64) range_ledger {
  public:
-  // What a member looking for work can see of the range.
-  struct standing {
-    std::int32_t done;  // gos done
-    bool running;       // a member has claimed the next
+  static constexpr int COPIES = 4;
+  // The most members that may run one piece.
+  static constexpr int MOST_RUNNERS = 2;
+
+  // One member's claim on a piece: the copy it reads and the copy it writes.
+  struct claim {
+    std::int32_t go;
+    int from;
+    int into;
   };
 
-  // Back to no gos done, while no member uses the range.
+  // What a member waiting for the range can see of it.
+  struct standing {
+    std::int32_t done;  // gos done
+    int runners;        // members that have claimed the next piece and not dropped it
+    bool publishing;    // one of them is publishing it
+    int current;        // the copy that holds the range's values
+  };
+
+  // Back to no gos done and copy 0 holding the values, while no member uses the range.
   void start_over();
   [[nodiscard]] standing now() const;
 
-  // Claims the range's piece of go `go`, where that is its next and nobody has claimed it;
-  // whether it did. The claim sees everything written before the range's earlier gos were done.
-  bool try_claim(std::int32_t go);
-  // The claimed piece is done, with everything its member wrote; members sleeping on the range
-  // wake.
-  void publish(std::int32_t go);
+  // Claims the piece of go `go` as its `runners`-th runner (0 for the first) where that many
+  // have claimed it and none publishes it, and a copy is free to write (`copies` of them; with
+  // one, the piece runs in place); whether it did. The first claim is timed (claimed_at).
+  bool try_claim(std::int32_t go, int runners, int copies, claim& made);
+  // Whether `made`'s piece is still to publish, so that its runner's work can count.
+  [[nodiscard]] bool still_open(const claim& made) const;
+  // Makes `made`'s runner the one that publishes its piece, where no other has; whether it did.
+  // Until publish(), no other member can claim or publish it.
+  bool begin_publishing(const claim& made);
+  // The piece is done: its copy becomes the range's, and members sleeping on it wake.
+  void publish(const claim& made);
+  // A runner that did not publish gives back the copies it used.
+  void drop(const claim& made);
 
-  // Sleeps until go `go` is done or about `most` has passed.
+  // When the next piece's first runner claimed it, on the steady clock.
+  [[nodiscard]] std::chrono::steady_clock::time_point claimed_at() const {
+    return std::chrono::steady_clock::time_point(
+        std::chrono::steady_clock::duration(claimed_at_.load(std::memory_order_relaxed)));
+  }
+
+  // Sleeps until `go` is done or about `most` has passed.
   void sleep_until_done(std::int32_t go, std::chrono::microseconds most) const;
 
  private:
-  // The gos done, times two, plus one while the next is claimed: one word, so that a claim is
-  // one compare-and-swap.
-  std::atomic<std::uint32_t> word_{0};
+  std::atomic<std::uint64_t> word_{0};
+  std::atomic<std::chrono::steady_clock::rep> claimed_at_{0};
   turn_counter done_;  // for the members that sleep on the range
 };
 
