@@ -370,6 +370,8 @@ TEST(ExchangePassesInBlocks, SplitAtEverySeamLeavesWhatThePlainLoopLeaves) {
     if (!can_run(path.set) || kernels.sweep == nullptr) continue;
     kernels.fewest_values = 0;
     kernels.fewest_values_a_range = 64;
+    kernels.wave_speed = 1.0;
+    kernels.fewest_shared_values = 0;
     for (const std::int32_t threads : {1, 3}) {
       const detail::block_plan plan = detail::plan_block(kernels, COUNT, threads);
       ASSERT_GT(plan.passes, 0) << path.name << " runs no block on " << COUNT << " values";

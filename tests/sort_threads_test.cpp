@@ -114,6 +114,8 @@ TEST(ThreadedSort, EveryThreadCountSortsAlike) {
     detail::path_kernels kernels = detail::kernels_of(path.set);
     kernels.fewest_values = 0;
     kernels.fewest_values_a_range = 64;
+    kernels.wave_speed = 1.0;
+    kernels.fewest_shared_values = 0;
     for (const std::int32_t threads : {1, 2, 3, 40}) {
       EXPECT_EQ(detail::plan_block(kernels, SHARED_COUNT, threads).members > 1, threads > 1)
           << path.name << ", " << threads << " threads";
@@ -126,6 +128,37 @@ TEST(ThreadedSort, EveryThreadCountSortsAlike) {
       EXPECT_EQ(values, sorted) << path.name << ", " << threads << " threads";
     }
   }
+}
+
+// Threads share a wave only where they beat one thread by half as much again, on what a thread
+// of a shared wave gives (three quarters of one thread's wave) against a block of stretches on
+// one thread where one runs: a wave half as fast as the blocks wants four threads, one a third
+// as fast seven; and only from the set's fewest values for threads on.
+TEST(ThreadedSort, AWaveIsSharedWhereItsThreadsBeatOneThread) {
+  detail::path_kernels kernels;
+  if (testing::shared_block_kernels(kernels) == nullptr) GTEST_SKIP() << "no set here has blocks";
+  struct row {
+    double wave_speed;
+    std::int32_t threads;
+    bool shared;
+  };
+  for (const row& r : {row{1.0, 2, true}, row{0.5, 3, false}, row{0.5, 4, true}, row{0.3, 6, false},
+                       row{0.3, 7, true}}) {
+    kernels.wave_speed = r.wave_speed;
+    const detail::block_plan plan = detail::plan_block(kernels, SHARED_COUNT, r.threads);
+    EXPECT_EQ(plan.members > 1, r.shared)
+        << "a wave " << r.wave_speed << " as fast, " << r.threads << " threads";
+    if (!r.shared) {
+      EXPECT_GT(plan.passes, 0) << "one thread runs a block of stretches";
+    }
+  }
+  // Where one thread would run the wave too, two beat it.
+  kernels.wave_speed = 0.3;
+  kernels.fewest_values = SHARED_COUNT + 1;
+  EXPECT_EQ(detail::plan_block(kernels, SHARED_COUNT, 2).members, 2);
+  // Below the set's fewest values for threads, none share.
+  kernels.fewest_shared_values = SHARED_COUNT + 1;
+  EXPECT_EQ(detail::plan_block(kernels, SHARED_COUNT, 2).members, 1);
 }
 
 // Many threads on one wave, more than the plan would ever give it: a few ranges of a few values

@@ -53,6 +53,8 @@ struct path_kernels {
   std::int32_t wave_passes = 1;    // of one sweep of the wave
   // The fewest values of a range of a wave that threads share (shared_wave.hpp).
   std::int32_t fewest_values_a_range = 1;
+  double wave_speed = 1.0;                // against a block of stretches' (code_shape)
+  std::int32_t fewest_shared_values = 0;  // left for a wave that threads share
 };
 
 // The kernels of `set`: null wave and sweep where this build holds none of the set's code.

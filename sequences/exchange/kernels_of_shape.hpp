@@ -34,7 +34,9 @@ constexpr path_kernels kernels_of_shape(const code_shape& shape, wave_kernel wav
           static_cast<std::int32_t>(shape.levels),
           shape.fewest_values,
           wave_passes(shape.wave, WIDTH),
-          fewest_values_a_range(shape.wave, WIDTH)};
+          fewest_values_a_range(shape.wave, WIDTH),
+          shape.wave_speed,
+          shape.fewest_shared_values};
 }
 
 }  // namespace intsort::detail

@@ -11,8 +11,8 @@
 namespace intsort::testing {
 
 // The kernels of the fastest set that has blocks of stretches, with blocks from the fewest values
-// their rule allows and waves shared down to ranges of 64 values, so that a short sort has both;
-// null where no set the processor has has blocks of stretches.
+// their rule allows and waves shared down to ranges of 64 values by two threads and more, so that
+// a short sort has both; null where no set the processor has has blocks of stretches.
 inline const detail::path_kernels* shared_block_kernels(detail::path_kernels& kernels) {
   for (const instruction_set_path& path : instruction_set_paths()) {
     if (can_run(path.set) && detail::kernels_of(path.set).sweep != nullptr) {
@@ -22,6 +22,8 @@ inline const detail::path_kernels* shared_block_kernels(detail::path_kernels& ke
   if (kernels.sweep == nullptr) return nullptr;
   kernels.fewest_values = 0;
   kernels.fewest_values_a_range = 64;
+  kernels.wave_speed = 1.0;
+  kernels.fewest_shared_values = 0;
   return &kernels;
 }
 
