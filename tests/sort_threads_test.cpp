@@ -197,7 +197,7 @@ struct held_member {
   static inline std::atomic<bool> last_claimed{false};
   static inline bool passed = false;
 
-  static void hook(std::int32_t, std::int32_t go, std::int32_t range) {
+  static void hook(std::int32_t /*member*/, std::int32_t go, std::int32_t range) {
     if (go == LAST_GO && range == LAST_RANGE) last_claimed = true;
     if (go != GO || range != RANGE || held.exchange(true)) return;
     // Until the others reach the last piece, or long past when they should have.

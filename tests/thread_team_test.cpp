@@ -91,7 +91,7 @@ TEST(ThreadTeam, KeepsEachWorkerToAProcessorOfItsOwn) {
     (void)sched_getaffinity(0, sizeof(cpu_set_t), &masks[static_cast<std::size_t>(member)]);
   };
   team.run(team.size(), job);
-  EXPECT_TRUE(CPU_EQUAL(&masks[0], &usable)) << "the calling thread";
+  EXPECT_TRUE(CPU_EQUAL(masks.data(), &usable)) << "the calling thread";
   for (std::size_t member = 1; member < masks.size(); ++member) {
     EXPECT_EQ(CPU_COUNT(&masks[member]), 1) << "worker " << member;
     EXPECT_TRUE(CPU_ISSET(static_cast<std::size_t>(processors[member]), &masks[member]))

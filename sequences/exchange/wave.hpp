@@ -58,14 +58,14 @@ class exchange_wave {
   // its passes (EMPTY_STAGE) and idle beyond them (IDLE_STAGE), and end holding the passes'
   // minima.
   static void run_piece(std::int32_t* values, std::int32_t count, std::int32_t* stages) {
-    stages_t in_lanes;
+    stages_t in_lanes{};
     for (std::size_t chain = 0; chain < CHAINS; ++chain) {
       for (std::size_t level = 0; level < LEVELS; ++level) {
         for (std::size_t lane = 0; lane < WIDTH; ++lane)
           in_lanes[at(chain, level) + lane] = stages[stage(chain, lane, level)];
       }
     }
-    run_lanes(values, count, in_lanes);
+    run_lanes(values, count, &in_lanes[0]);
     for (std::size_t chain = 0; chain < CHAINS; ++chain) {
       for (std::size_t level = 0; level < LEVELS; ++level) {
         for (std::size_t lane = 0; lane < WIDTH; ++lane)
@@ -131,10 +131,10 @@ class exchange_wave {
   // piece. Value j < passes leaves as an empty stage's filler; its place receives stage j's
   // minimum at the end.
   static void run_stages(std::int32_t* values, std::int32_t count, std::int32_t passes) {
-    stages_t stages;
+    stages_t stages{};
     for (std::size_t s = 0; s < std::size_t{STAGES}; ++s)
       stages[s] = static_cast<std::int32_t>(s) < passes ? EMPTY_STAGE : IDLE_STAGE;
-    run_piece(values, count, stages);
+    run_piece(values, count, &stages[0]);
     for (std::int32_t s = 0; s < passes; ++s) values[s] = stages[s];
   }
 
