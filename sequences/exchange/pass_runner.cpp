@@ -174,8 +174,8 @@ void pass_runner::run_shared_wave(std::int32_t first, std::int32_t passes, std::
   auto member_part = [&wave](std::int32_t member) noexcept {
     run_shared_wave_member(wave, member);
   };
-  sharing_ranges_ = ranges;
-  sharing_members_ = members;
+  sharing_ranges_.store(ranges, std::memory_order_relaxed);
+  sharing_members_.store(members, std::memory_order_relaxed);
   sharing_.store(true, std::memory_order_release);
   team_->run(members, member_part);
   sharing_.store(false, std::memory_order_relaxed);
@@ -222,11 +222,13 @@ void pass_runner::follow_speed(std::int32_t members, std::int64_t one_thread_ste
 std::string pass_runner::whereabouts() const {
   if (!sharing_.load(std::memory_order_acquire)) return {};
   std::string lines;
-  for (std::int32_t member = 0; member < sharing_members_; ++member) {
+  const std::int32_t members = sharing_members_.load(std::memory_order_relaxed);
+  const std::int32_t ranges = sharing_ranges_.load(std::memory_order_relaxed);
+  for (std::int32_t member = 0; member < members; ++member) {
     lines += "member " + std::to_string(member) + " " +
              activities_[static_cast<std::size_t>(member)].describe() + "\n";
   }
-  for (std::int32_t range = 0; range < sharing_ranges_; ++range) {
+  for (std::int32_t range = 0; range < ranges; ++range) {
     const range_ledger::standing standing = ledgers_[static_cast<std::size_t>(range)].now();
     lines += "range " + std::to_string(range) + ": " + std::to_string(standing.done) +
              " gos done, " + std::to_string(standing.runners) + " running" +

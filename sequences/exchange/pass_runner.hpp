@@ -80,10 +80,11 @@ class pass_runner {
   std::vector<range_ledger> ledgers_;
   std::unique_ptr<member_activity[]> activities_;  // NOLINT(cppcoreguidelines-avoid-c-arrays)
   std::vector<member_report> reports_;
-  // Whether a wave that threads share runs; published after the members' state is made.
+  // Whether a wave that threads share runs, published after the members' state is made, and its
+  // members and ranges, which a report may read while the next wave is set up.
   std::atomic<bool> sharing_{false};
-  std::int32_t sharing_members_ = 0;
-  std::int32_t sharing_ranges_ = 0;
+  std::atomic<std::int32_t> sharing_members_{0};
+  std::atomic<std::int32_t> sharing_ranges_{0};
 };
 
 // The threads that a sort asked to use `threads` starts: no more than the processors the process
