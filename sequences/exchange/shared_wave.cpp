@@ -70,9 +70,12 @@ class member_run {
         spin_pause();
         continue;
       }
-      const std::int32_t go = ledger(home_).now().done;
-      activity_.set(member_activity::doing::sleeping, go, home_);
-      ledger(home_).sleep_until_done(go, NAP);
+      // On the range of its last piece, or where that is through, on the last range, whose
+      // last piece ends the wave.
+      const std::int32_t range = done(home_) < gos_ ? home_ : wave_.ranges - 1;
+      const std::int32_t go = done(range);
+      activity_.set(member_activity::doing::sleeping, go, range);
+      ledger(range).sleep_until_done(go, NAP);
     }
     activity_.set(member_activity::doing::nothing, 0, 0);
     wave_.reports[member_] = report_;
