@@ -94,11 +94,6 @@ bool range_ledger::try_claim(std::int32_t go, int runners, int copies, claim& ma
   }
 }
 
-bool range_ledger::still_open(const claim& made) const {
-  const fields f = decode(word_.load(std::memory_order_acquire));
-  return f.done == static_cast<std::uint32_t>(made.go) && !f.publishing;
-}
-
 bool range_ledger::begin_publishing(const claim& made) {
   std::uint64_t word = word_.load(std::memory_order_acquire);
   for (;;) {

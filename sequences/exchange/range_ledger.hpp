@@ -21,8 +21,6 @@ namespace intsort::detail {
 class alignas(64) range_ledger {
  public:
   static constexpr int COPIES = 4;
-  // The most members that may run one piece.
-  static constexpr int MOST_RUNNERS = 2;
 
   // One member's claim on a piece: the copy it reads and the copy it writes.
   struct claim {
@@ -47,8 +45,6 @@ class alignas(64) range_ledger {
   // have claimed it and none publishes it, and a copy is free to write (`copies` of them; with
   // one, the piece runs in place); whether it did. The first claim is timed (claimed_at).
   bool try_claim(std::int32_t go, int runners, int copies, claim& made);
-  // Whether `made`'s piece is still to publish, so that its runner's work can count.
-  [[nodiscard]] bool still_open(const claim& made) const;
   // Makes `made`'s runner the one that publishes its piece, where no other has; whether it did.
   // Until publish(), no other member can claim or publish it.
   bool begin_publishing(const claim& made);

@@ -124,12 +124,10 @@ class member_run {
     for (std::int32_t range = 0; range < wave_.ranges; ++range) {
       const range_ledger::standing standing = ledger(range).now();
       if (standing.runners != 1 || standing.publishing || standing.done >= gos_) continue;
-      if (now - ledger(range).claimed_at() < patience(range_of(standing.done, range)) ||
-          !run(standing.done, range, 1)) {
-        continue;
+      if (now - ledger(range).claimed_at() >= patience(range_of(standing.done, range)) &&
+          run(standing.done, range, 1)) {
+        return true;
       }
-      ++report_.backups;
-      return true;
     }
     return false;
   }

@@ -13,9 +13,8 @@ namespace intsort::detail {
 
 // What one member did in a shared wave.
 struct member_report {
-  double busy_seconds;   // running pieces
-  std::int64_t steps;    // values it ran through a go's stages, one a value a piece
-  std::int32_t backups;  // pieces it ran again, whose first runner had stalled
+  double busy_seconds;  // running pieces
+  std::int64_t steps;   // values it ran through a go's stages, one a value a piece
 };
 
 // The wave runs its passes in gos of kernels->wave_passes consecutive passes, each go one sweep
