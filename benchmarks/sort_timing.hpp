@@ -1,7 +1,8 @@
 #pragma once
 
-// What the thread benchmarks share: timed sorts on the sort's own instruction set, medians, and
-// their command line of counts and, after "--", a second list of numbers.
+// What the thread benchmarks share: timed sorts on the sort's own instruction set or a forced one,
+// medians, and their command line of counts and, after "--", a second list of numbers, with the
+// option --sets.
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
@@ -9,7 +10,10 @@
 #include <cstdio>
 #include <cstdlib>  // std::atoi, std::exit
 #include <cstring>
+#include <optional>
 #include <span>
+#include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -60,8 +64,9 @@ struct count_arguments {
 
 inline count_arguments read_arguments(int argc, char** argv, std::vector<std::int32_t> counts,
                                       std::vector<std::int32_t> numbers) {
-  const std::span<char*> arguments =
-      std::span<char*>(argv, static_cast<std::size_t>(argc)).subspan(1);
+  std::vector<char*> given(argv + 1, argv + argc);
+  std::erase_if(given, [](const char* text) { return std::strncmp(text, "--sets=", 7) == 0; });
+  const std::span<char*> arguments(given);
   const auto dash = std::ranges::find_if(
       arguments, [](const char* text) { return std::strcmp(text, "--") == 0; });
   const auto counts_given = static_cast<std::size_t>(dash - arguments.begin());
@@ -76,6 +81,52 @@ inline count_arguments read_arguments(int argc, char** argv, std::vector<std::in
           numbers_or(counts_given < arguments.size() ? arguments.subspan(counts_given + 1)
                                                      : std::span<char*>(),
                      std::move(numbers))};
+}
+
+// An instruction set that a thread benchmark measures on: the sort's own choice, or one forced.
+struct measured_set {
+  std::string label;
+  std::optional<instruction_set> forced;
+};
+
+// The sets that --sets=LIST in the command line names, in its order: "own" for the sort's own
+// choice, a set's name for that set forced (one the processor cannot run is left out), "all" for
+// the sort's own choice and then each other set that the processor runs in blocks of stretches.
+// Without the option, the sort's own choice alone.
+inline std::vector<measured_set> sets_to_measure(int argc, char** argv) {
+  std::string_view list = "own";
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    if (argument.starts_with("--sets=")) list = argument.substr(7);
+  }
+  const auto own = [] {
+    return measured_set{
+        std::string(name(sort_instruction_set(MEASURED_SET_FROM))) + " (the sort's own)",
+        std::nullopt};
+  };
+  std::vector<measured_set> sets;
+  if (list == "all") {
+    sets.push_back(own());
+    for (const instruction_set_path& path : instruction_set_paths()) {
+      if (can_run(path.set) && path.set != instruction_set::portable &&
+          path.set != sort_instruction_set(MEASURED_SET_FROM))
+        sets.push_back({std::string(path.name) + " (forced)", path.set});
+    }
+    return sets;
+  }
+  while (!list.empty()) {
+    const std::string_view item = list.substr(0, list.find(','));
+    list.remove_prefix(std::min(list.size(), item.size() + 1));
+    if (item == "own") {
+      sets.push_back(own());
+      continue;
+    }
+    for (const instruction_set_path& path : instruction_set_paths()) {
+      if (item == path.name && can_run(path.set))
+        sets.push_back({std::string(path.name) + " (forced)", path.set});
+    }
+  }
+  return sets;
 }
 
 }  // namespace intsort::benchmarks

@@ -17,6 +17,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <thread>
 #include <vector>
@@ -128,10 +129,15 @@ int main(int argc, char** argv) {
       intsort::benchmarks::read_arguments(argc, argv, {100000, 200000}, {2, 8});
   std::vector<std::int32_t>& processors = arguments.numbers;
   std::erase_if(processors, [usable](std::int32_t k) { return k < 2 || k > usable; });
-  std::printf("processor: %s; %d usable processors; the sort's path: %s\n",
-              intsort::benchmarks::processor().c_str(), usable,
-              intsort::name(intsort::measured_instruction_set()));
-  for (const std::int32_t k : processors) measure(all, k, arguments.counts);
+  std::printf("processor: %s; %d usable processors\n", intsort::benchmarks::processor().c_str(),
+              usable);
+  for (const intsort::benchmarks::measured_set& set :
+       intsort::benchmarks::sets_to_measure(argc, argv)) {
+    std::optional<intsort::scoped_instruction_set> forced;
+    if (set.forced) forced.emplace(*set.forced);
+    std::printf("on %s:\n", set.label.c_str());
+    for (const std::int32_t k : processors) measure(all, k, arguments.counts);
+  }
   return 0;
 }
 #else

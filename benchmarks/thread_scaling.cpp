@@ -4,16 +4,19 @@
 // other guests; with simultaneous multithreading, the other thread of a core). For each count
 // (by default 10,000, 50,000 and 1,000,000 random values) and each thread count (by default 2, 4,
 // 8 and the processors the process may use), the sorts run in turn and the medians are printed,
-// beside the goal for the count. A wrong sort ends the program with status 1. Needs no benchmark
-// library, so that the 32-bit Windows build measures itself too (under Wine).
+// beside the goal for the count, on the sort's own instruction set or on those that --sets names
+// (sort_timing.hpp: --sets=all adds every other set the processor runs in blocks of stretches,
+// forced). A wrong sort ends the program with status 1. Needs no benchmark library, so that the
+// 32-bit Windows build measures itself too (under Wine).
 //
-// Usage: intsort_thread_scaling [COUNT... [-- THREADS...]]
+// Usage: intsort_thread_scaling [--sets=LIST] [COUNT... [-- THREADS...]]
 #include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <iterator>  // std::back_inserter
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -78,6 +81,12 @@ int main(int argc, char** argv) {
               intsort::benchmarks::processor().c_str(), usable,
               intsort::name(intsort::fastest_instruction_set()),
               intsort::name(intsort::measured_instruction_set()), intsort::MEASURED_SET_FROM);
-  for (const std::int32_t count : arguments.counts) measure(count, arguments.numbers);
+  for (const intsort::benchmarks::measured_set& set :
+       intsort::benchmarks::sets_to_measure(argc, argv)) {
+    std::optional<intsort::scoped_instruction_set> forced;
+    if (set.forced) forced.emplace(*set.forced);
+    std::printf("on %s:\n", set.label.c_str());
+    for (const std::int32_t count : arguments.counts) measure(count, arguments.numbers);
+  }
   return 0;
 }

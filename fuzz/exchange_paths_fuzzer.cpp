@@ -2,8 +2,9 @@
 // first two input bytes pick how many passes run first, the rest gives the values. After those
 // passes, and after the remaining ones, each path must leave exactly what the plain loop leaves.
 // The same bytes also pick one block run by each set's kernels directly, since inputs of this
-// size are below where the sort runs blocks: on one thread a block of stretches, where the set
-// has them, and on two or three a shared wave over ranges of one to sixteen values or more.
+// size are below where the sort shares blocks: a block of stretches, where the set has them, on
+// one, two or three threads, in gos of one to four groups over ranges of a cache line's values or
+// more, and on two or three a shared wave over ranges of one to sixteen values or more.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -16,6 +17,7 @@
 #include "sequences/exchange/kernels.hpp"
 #include "sequences/exchange/pass_runner.hpp"
 #include "tests/support/plain_exchange.hpp"
+#include "tests/support/shared_blocks.hpp"
 
 using intsort::fuzzing::report_finding;
 
@@ -44,16 +46,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     intsort::detail::path_kernels kernels = intsort::detail::kernels_of(set);
     const std::int32_t members = 1 + data[0] % 3;
-    // A block of stretches serves a stretch's length of passes at most, a shared wave all but
-    // the last.
-    const std::int32_t most =
-        members == 1 ? (kernels.sweep == nullptr ? 0 : count / kernels.width) : count - 1;
-    if (most <= 0) continue;
-    const std::int32_t passes = 1 + split % most;
-    kernels.fewest_values_a_range = 1 + data[1] % 16;
+    const auto kind = members == 1 || (data[1] & 32) != 0 ? intsort::detail::piece_kind::stretches
+                                                          : intsort::detail::piece_kind::wave;
+    if (count < 2 ||
+        (kind == intsort::detail::piece_kind::stretches && kernels.block_piece == nullptr))
+      continue;
+    const std::int32_t passes = 1 + split % (count - 1);
+    kernels.fewest_wave_range = 1 + data[1] % 16;
+    kernels.fewest_block_range = kernels.width * (1 + data[1] % 4);
+    const std::int32_t go = kernels.levels * (1 + data[0] / 3 % 4);
     std::vector<std::int32_t> block = start;
     intsort::detail::pass_runner(kernels, block.data(), count, members)
-        .run_block(0, passes, members);
+        .run_block(0, intsort::testing::plan_of(kernels, count, kind, passes, members, go));
     std::vector<std::int32_t> plain_block = start;
     intsort::testing::plain_exchange_passes(plain_block.data(), count, 0, passes);
     if (block != plain_block) report_finding("a block left other values", input);

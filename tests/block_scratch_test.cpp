@@ -1,6 +1,8 @@
-// The exchange sort where the heap cannot give the scratch buffers that its blocks of stretches
-// run in, or that the stages of a shared wave's gos wait in: the wave runs their passes on one
-// thread, and the values end as the plain loop leaves them.
+// The exchange sort where the heap cannot give the scratch buffers that its blocks run in: the
+// copies of the values that a shared block's pieces move between, the one that a block of
+// stretches lays the values out in, or the slots that the gos' stages wait in. A shared block
+// then runs in one copy, each piece by one member, and without any, its passes run as the wave on
+// one thread; the values end as the plain loop leaves them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,7 +16,6 @@
 #include "sequences/exchange/block_plan.hpp"
 #include "sequences/exchange/pass_runner.hpp"
 #include "sequences/exchange/scratch.hpp"
-#include "sequences/exchange/shared_wave.hpp"
 #include "tests/support/plain_exchange.hpp"
 #include "tests/support/shared_blocks.hpp"
 
@@ -66,19 +67,17 @@ values_t random_values(std::int32_t count) {
   return values;
 }
 
-// No scratch at all, room for the values but not for the stages of a shared wave's gos, and no
-// limit: on one thread and on three, through the sort as the program calls it, the block
-// runner's passes and one block of its own.
+// No scratch at all, room for one copy of the values and the stages but not for four copies, and
+// no limit: on one thread and on three, through the sort as the program calls it, the block
+// runner's passes and one block of its own, as the plan makes it for these values.
 TEST(BlockScratch, BlocksWithoutTheirScratchLeaveWhatThePlainLoopLeaves) {
   detail::path_kernels kernels;
   if (testing::shared_block_kernels(kernels) == nullptr) GTEST_SKIP() << "no set here has blocks";
   constexpr std::int32_t MEMBERS = 3;
-  // Not a whole number of vectors, as the rows of a block's scratch buffer are.
+  // Not a whole number of vectors, as the rows of a block of stretches are.
   const std::int32_t count = testing::count_sharing_a_block(kernels, MEMBERS) + 5;
   ASSERT_GT(count, 5);
   const auto values = static_cast<std::size_t>(count);
-  ASSERT_LT(values, detail::slot_stride(kernels) *
-                        static_cast<std::size_t>(detail::ring_for(detail::ranges_for(MEMBERS))));
   const values_t start = random_values(count);
   values_t sorted = start;
   std::ranges::sort(sorted);
@@ -86,14 +85,16 @@ TEST(BlockScratch, BlocksWithoutTheirScratchLeaveWhatThePlainLoopLeaves) {
     const char* name;
     std::size_t limit;
   };
-  for (const row& r :
-       {row{"no scratch", 0}, row{"the values only", values}, row{"no limit", SIZE_MAX}}) {
+  for (const row& r : {row{"no scratch", 0}, row{"one copy, not four", 4 * values - 1},
+                       row{"no limit", SIZE_MAX}}) {
     const scratch_limit limit(r.limit);
     for (const std::int32_t threads : {1, MEMBERS}) {
       const std::string where = std::string(r.name) + ", " + std::to_string(threads) + " threads";
-      const std::int32_t passes = detail::plan_block(kernels, count, threads).passes;
+      const detail::block_plan plan = detail::plan_block(kernels, count, threads);
+      ASSERT_GT(plan.passes, 0) << where << ": the plan runs no block";
+      ASSERT_EQ(plan.members, threads) << where;
       values_t first_passes = start;
-      testing::plain_exchange_passes(first_passes.data(), count, 0, passes);
+      testing::plain_exchange_passes(first_passes.data(), count, 0, plan.passes);
       values_t sort = start;
       exchange_passes(sort.data(), count, 0, count, fastest_instruction_set(), threads);
       EXPECT_EQ(sort, sorted) << where << ", exchange_passes";
@@ -101,7 +102,7 @@ TEST(BlockScratch, BlocksWithoutTheirScratchLeaveWhatThePlainLoopLeaves) {
       detail::pass_runner(kernels, run.data(), count, threads).run(0, count);
       EXPECT_EQ(run, sorted) << where << ", the runner's passes";
       values_t block = start;
-      detail::pass_runner(kernels, block.data(), count, threads).run_block(0, passes, threads);
+      detail::pass_runner(kernels, block.data(), count, threads).run_block(0, plan);
       EXPECT_EQ(block, first_passes) << where << ", one block";
     }
   }

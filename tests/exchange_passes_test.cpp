@@ -16,17 +16,18 @@
 #include <thread>
 #include <vector>
 
+#include "sequences/exchange/block_piece.hpp"
 #include "sequences/exchange/block_plan.hpp"
 #include "sequences/exchange/geometry.hpp"
 #include "sequences/exchange/kernels.hpp"
 #include "sequences/exchange/kernels_of_shape.hpp"
 #include "sequences/exchange/pass_runner.hpp"
+#include "sequences/exchange/piece_grid.hpp"
 #include "sequences/exchange/set_choice.hpp"
-#include "sequences/exchange/stretch_block.hpp"
-#include "sequences/exchange/sweep.hpp"
 #include "sequences/exchange/wave.hpp"
 #include "tests/support/emulated_lanes.hpp"
 #include "tests/support/plain_exchange.hpp"
+#include "tests/support/shared_blocks.hpp"
 
 namespace intsort {
 namespace {
@@ -100,10 +101,11 @@ std::vector<passes_under_test> instruction_set_rows() {
 template <std::size_t Width, detail::code_shape Shape>
 detail::path_kernels emulated_kernels() {
   using lanes = testing::emulated_lanes<Width>;
-  detail::sweep_kernel sweep = nullptr;
-  if constexpr (Shape.levels > 0) sweep = detail::exchange_sweep<lanes, Shape.levels>::run;
+  detail::block_piece_kernel block_piece = nullptr;
+  if constexpr (Shape.levels > 0)
+    block_piece = detail::exchange_block<lanes, Shape.levels>::run_piece;
   using wave = detail::exchange_wave<lanes, Shape.wave>;
-  return detail::kernels_of_shape<Width>(Shape, wave::run, wave::run_piece, sweep);
+  return detail::kernels_of_shape<Width>(Shape, wave::run, wave::run_piece, block_piece);
 }
 
 // One code shape of a set on emulated lanes: the code it is for, "x86_64" or "x86_32", and its
@@ -224,35 +226,30 @@ INSTANTIATE_TEST_SUITE_P(EmulatedLanes, ExchangePasses, ::testing::ValuesIn(emul
 // The kernels of blocks: a set's own, or a code shape of a vector set on emulated lanes.
 struct block_under_test {
   std::string name;
-  detail::path_kernels kernels;
+  detail::path_kernels kernels;  // cppcheck-suppress unusedStructMember ; read by the tests
   bool runnable;  // cppcheck-suppress unusedStructMember ; read by the fixture's SetUp
 };
 
 void PrintTo(const block_under_test& row, std::ostream* out) { *out << row.name; }
 
-// Every set's own kernels and every vector set's shapes on emulated lanes; with `sweeps`, only
-// those with blocks of stretches.
+// Every set's own kernels and every vector set's shapes on emulated lanes.
 template <instruction_set Set>
-void add_block_rows(std::vector<block_under_test>& rows, bool sweeps) {
-  const detail::path_kernels& own = detail::kernels_of(Set);
-  if (!sweeps || own.sweep != nullptr) rows.push_back({name(Set), own, can_run(Set)});
-  for (const emulated_shape& shape : emulated_shapes<Set>()) {
-    if (!sweeps || shape.kernels.sweep != nullptr) {
-      rows.push_back({std::string(name(Set)) + "_emulated_" + shape.code, shape.kernels, true});
-    }
-  }
+void add_block_rows(std::vector<block_under_test>& rows) {
+  rows.push_back({name(Set), detail::kernels_of(Set), can_run(Set)});
+  for (const emulated_shape& shape : emulated_shapes<Set>())
+    rows.push_back({std::string(name(Set)) + "_emulated_" + shape.code, shape.kernels, true});
 }
 
-std::vector<block_under_test> block_rows(bool sweeps) {
+std::vector<block_under_test> block_rows() {
   std::vector<block_under_test> rows;
 // NOLINTNEXTLINE(cppcoreguidelines-macro-usage)
-#define INTSORT_BLOCK_ROWS(set_name, ...) add_block_rows<instruction_set::set_name>(rows, sweeps);
+#define INTSORT_BLOCK_ROWS(set_name, ...) add_block_rows<instruction_set::set_name>(rows);
   INTSORT_INSTRUCTION_SETS(INTSORT_BLOCK_ROWS)
 #undef INTSORT_BLOCK_ROWS
   return rows;
 }
 
-class StretchBlock : public ::testing::TestWithParam<block_under_test> {
+class PieceGrid : public ::testing::TestWithParam<block_under_test> {
  protected:
   void SetUp() override {
     if (!GetParam().runnable) GTEST_SKIP() << "this processor or build lacks the set";
@@ -271,45 +268,53 @@ values_t small_values(std::int32_t count, std::mt19937& engine) {
   return values;
 }
 
-// One block of every number of passes it may run, on counts that fill the stretches exactly or
-// leave values past them, and short and long stretches.
-TEST_P(StretchBlock, RunsTheFirstPassesAsThePlainLoopDoes) {
-  const block_under_test& row = GetParam();
-  const std::int32_t width = row.kernels.width;
+// Blocks of stretches, on one thread and shared: counts that fill the rows exactly or leave
+// values past the last whole stretch, ranges of the fewest rows a range may have (a cache line's
+// values) and one range of all the values, gos of one group and of three, and passes that end
+// inside a group, a go and a range, at their ends and just after, and at the last pass.
+TEST_P(PieceGrid, StretchesRunThePassesAsThePlainLoopDoes) {
+  detail::path_kernels kernels = GetParam().kernels;
+  if (kernels.block_piece == nullptr) GTEST_SKIP() << "the set has no blocks of stretches";
+  const std::int32_t width = kernels.width;
+  const std::int32_t levels = kernels.levels;
   std::mt19937 engine(20261221);
-  for (const std::int32_t count : {width, 2 * width + 1, 5 * width + width - 1, 7 * width, 260}) {
-    const values_t start = small_values(count, engine);
-    values_t expected = start;
-    values_t actual = start;
-    detail::pass_runner runner(row.kernels, actual.data(), count, 1);
-    for (std::int32_t passes = 1; passes <= count / width; ++passes) {
-      testing::plain_exchange_passes(expected.data(), count, passes - 1, passes);
-      std::ranges::copy(start, actual.begin());
-      runner.run_block(0, passes, 1);
-      ASSERT_EQ(actual, expected) << count << " values, " << passes << " passes";
+  for (const std::int32_t fewest : {width, 1 << 20}) {
+    kernels.fewest_block_range = fewest;
+    for (const std::int32_t count : {width, 2 * width + 1, 6 * width - 1, 7 * width, 260}) {
+      const values_t start = small_values(count, engine);
+      for (const std::int32_t members : {1, 2, 3, 8}) {
+        values_t actual = start;
+        detail::pass_runner runner(kernels, actual.data(), count, members);
+        for (const std::int32_t groups : {1, 3}) {
+          const std::int32_t go = groups * levels;
+          for (const std::int32_t passes : {1, levels - 1, levels + 1, go, go + 1, 2 * width,
+                                            5 * go + 1, count / 2, count - 1}) {
+            if (passes < 1 || passes >= count) continue;
+            values_t expected = start;
+            testing::plain_exchange_passes(expected.data(), count, 0, passes);
+            std::ranges::copy(start, actual.begin());
+            const detail::block_plan plan = testing::plan_of(
+                kernels, count, detail::piece_kind::stretches, passes, members, go);
+            runner.run_block(0, plan);
+            ASSERT_EQ(actual, expected)
+                << count << " values, " << passes << " passes in gos of " << plan.go_passes << ", "
+                << plan.ranges << " ranges, " << members << " threads";
+          }
+        }
+      }
     }
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryBlockShape, StretchBlock, ::testing::ValuesIn(block_rows(true)),
-                         ROW_NAME);
-
-class SharedWave : public ::testing::TestWithParam<block_under_test> {
- protected:
-  void SetUp() override {
-    if (!GetParam().runnable) GTEST_SKIP() << "this processor or build lacks the set";
-  }
-};
-
-// A wave shared by threads, its values cut into ranges of a value and more: counts of less than a
-// go and of more than the gos between two cuts of the values (8), and passes that end inside a go,
-// at its end and just after, and at the last pass.
-TEST_P(SharedWave, RunsThePassesAsThePlainLoopDoes) {
+// Waves shared by threads, their values cut into ranges of a value and more: counts of less than
+// a go and of more than eight, and passes that end inside a go, at its end and just after, and
+// at the last pass.
+TEST_P(PieceGrid, WavesRunThePassesAsThePlainLoopDoes) {
   detail::path_kernels kernels = GetParam().kernels;
   const std::int32_t go = kernels.wave_passes;
   std::mt19937 engine(20261225);
   for (const std::int32_t fewest : {1, 5}) {
-    kernels.fewest_values_a_range = fewest;
+    kernels.fewest_wave_range = fewest;
     for (const std::int32_t count : {3, go + 1, 3 * go + 5, 9 * go + 7}) {
       const values_t start = small_values(count, engine);
       for (const std::int32_t members : {2, 3, 8}) {
@@ -320,7 +325,8 @@ TEST_P(SharedWave, RunsThePassesAsThePlainLoopDoes) {
           values_t expected = start;
           testing::plain_exchange_passes(expected.data(), count, 0, passes);
           std::ranges::copy(start, actual.begin());
-          runner.run_block(0, passes, members);
+          runner.run_block(
+              0, testing::plan_of(kernels, count, detail::piece_kind::wave, passes, members, go));
           ASSERT_EQ(actual, expected) << count << " values, " << passes << " passes, " << members
                                       << " threads, ranges of " << fewest << " values or more";
         }
@@ -329,8 +335,7 @@ TEST_P(SharedWave, RunsThePassesAsThePlainLoopDoes) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryWaveShape, SharedWave, ::testing::ValuesIn(block_rows(false)),
-                         ROW_NAME);
+INSTANTIATE_TEST_SUITE_P(EveryShape, PieceGrid, ::testing::ValuesIn(block_rows()), ROW_NAME);
 
 // Where to split a sort of `count` values with `kernels` on `threads` threads: its ends, and one
 // pass either side of the first block's end, the second's, and the hand-over to the wave.
@@ -367,11 +372,12 @@ TEST(ExchangePassesInBlocks, SplitAtEverySeamLeavesWhatThePlainLoopLeaves) {
   testing::plain_exchange_passes(sorted.data(), COUNT, 0, COUNT);
   for (const instruction_set_path& path : instruction_set_paths()) {
     detail::path_kernels kernels = detail::kernels_of(path.set);
-    if (!can_run(path.set) || kernels.sweep == nullptr) continue;
+    if (!can_run(path.set) || kernels.block_piece == nullptr) continue;
     kernels.fewest_values = 0;
-    kernels.fewest_values_a_range = 64;
+    kernels.fewest_wave_range = 64;
+    kernels.fewest_block_range = 64;
     kernels.wave_speed = 1.0;
-    kernels.fewest_shared_values = 0;
+    kernels.fewest_values_for_threads = 0;
     for (const std::int32_t threads : {1, 3}) {
       const detail::block_plan plan = detail::plan_block(kernels, COUNT, threads);
       ASSERT_GT(plan.passes, 0) << path.name << " runs no block on " << COUNT << " values";
@@ -397,7 +403,7 @@ TEST(ExchangePassesInBlocks, SplitAtEverySeamLeavesWhatThePlainLoopLeaves) {
 TEST(ExchangePassesInBlocks, BlocksRunFromTheFewestValuesOfTheSetsRow) {
   for (const instruction_set_path& path : instruction_set_paths()) {
     const detail::path_kernels& kernels = detail::kernels_of(path.set);
-    if (kernels.sweep == nullptr || kernels.fewest_values < 2) continue;
+    if (kernels.block_piece == nullptr || kernels.fewest_values < 2) continue;
     EXPECT_EQ(detail::plan_block(kernels, kernels.fewest_values - 1, 1).passes, 0) << path.name;
     EXPECT_GT(detail::plan_block(kernels, kernels.fewest_values, 1).passes, 0) << path.name;
     EXPECT_EQ(block_passes(path.set, kernels.fewest_values - 1), kernels.wave_passes) << path.name;
@@ -426,25 +432,25 @@ TEST(FastestInstructionSet, IsTheOneThePresetExpects) {
   EXPECT_STREQ(name(fastest_instruction_set()), expected);
 }
 
-// The measured choice takes whichever candidate sweeps fastest: each in turn is made the fastest
-// through the timer that the measurement reads. The sort takes the measured set from
+// The measured choice takes whichever candidate runs its blocks fastest: each in turn is made the
+// fastest through the timer that the measurement reads. The sort takes the measured set from
 // MEASURED_SET_FROM values on, and a forced set before it.
-TEST(MeasuredInstructionSet, TakesTheSetThatSweepsFastest) {
+TEST(MeasuredInstructionSet, TakesTheSetWhoseBlocksRunFastest) {
   std::vector<instruction_set> candidates;
   for (const instruction_set_path& path : instruction_set_paths()) {
-    if (can_run(path.set) && detail::kernels_of(path.set).sweep != nullptr) {
+    if (can_run(path.set) && detail::kernels_of(path.set).block_piece != nullptr) {
       candidates.push_back(path.set);
-      EXPECT_GT(detail::sweep_seconds(path.set), 0.0) << path.name;
+      EXPECT_GT(detail::block_seconds(path.set), 0.0) << path.name;
     }
   }
   for (const instruction_set fast : candidates) {
     // Static, for the timer is a plain function.
     static instruction_set favoured;
     favoured = fast;
-    detail::sweep_timer = [](instruction_set set) { return set == favoured ? 1e-9 : 2e-9; };
+    detail::block_timer = [](instruction_set set) { return set == favoured ? 1e-9 : 2e-9; };
     EXPECT_EQ(detail::choose_instruction_set(), fast) << name(fast);
   }
-  detail::sweep_timer = detail::sweep_seconds;
+  detail::block_timer = detail::block_seconds;
   const instruction_set measured = measured_instruction_set();
   EXPECT_TRUE(can_run(measured));
   if (!candidates.empty()) {

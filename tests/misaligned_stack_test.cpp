@@ -1,9 +1,8 @@
 // The 32-bit Windows ABI promises only a 4-byte aligned stack, and the kernels keep vector
-// registers on the stack when eight do not suffice: each set's wave, its pieces and sweep of
-// stretches must
-// run, and sort, whatever the stack's alignment at its call. A small thunk moves the stack pointer
-// 0, 4, 8 and 12 bytes off a 16-byte boundary before calling the kernel (32-bit x86 only; other
-// builds skip).
+// registers on the stack when eight do not suffice: each set's wave, its pieces and the pieces of
+// its blocks of stretches must run, and sort, whatever the stack's alignment at its call. A small
+// thunk moves the stack pointer 0, 4, 8 and 12 bytes off a 16-byte boundary before calling the
+// kernel (32-bit x86 only; other builds skip).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -63,17 +62,15 @@ TEST(MisalignedStack, EveryKernelSortsWhateverTheStacksAlignment) {
   for (const instruction_set_path& path : instruction_set_paths()) {
     if (!can_run(path.set)) continue;
     const detail::path_kernels& kernels = detail::kernels_of(path.set);
-    // One sweep of a block's rows with a group in every lane, against the same sweep made on an
-    // aligned stack.
-    const auto rows = static_cast<std::size_t>(count / kernels.width);
-    const std::vector<std::int32_t> stages_before(
-        static_cast<std::size_t>(kernels.levels * kernels.width), INT32_MAX);
+    // A piece of a block of stretches with twice as many groups as lanes, against the same piece
+    // run on an aligned stack.
+    const std::int32_t groups = 2 * kernels.width;
+    const std::vector<std::int32_t> stages_before(static_cast<std::size_t>(groups * kernels.levels),
+                                                  INT32_MAX);
     std::vector<std::int32_t> swept = input;
     std::vector<std::int32_t> stages_after = stages_before;
-    // From the input into a copy of it.
-    if (kernels.sweep != nullptr) {
-      kernels.sweep(input.data(), swept.data(), rows, stages_after.data());
-    }
+    if (kernels.block_piece != nullptr)
+      kernels.block_piece(swept.data(), count, stages_after.data(), groups);
     // A go's first piece, every stage empty.
     const std::vector<std::int32_t> go_before(static_cast<std::size_t>(kernels.wave_passes),
                                               INT32_MAX);
@@ -93,15 +90,15 @@ TEST(MisalignedStack, EveryKernelSortsWhateverTheStacksAlignment) {
                              offset);
       EXPECT_EQ(values, piece_values) << path.name << " piece, stack " << offset << " bytes off";
       EXPECT_EQ(go, go_after) << path.name << " piece, stack " << offset << " bytes off";
-      if (kernels.sweep == nullptr) continue;
+      if (kernels.block_piece == nullptr) continue;
       values = input;
       std::vector<std::int32_t> stages = stages_before;
-      call_with_stack_offset({reinterpret_cast<const void*>(kernels.sweep),
-                              {word(input.data()), word(values.data()),
-                               word(static_cast<std::int32_t>(rows)), word(stages.data())}},
-                             offset);
-      EXPECT_EQ(values, swept) << path.name << " sweep, stack " << offset << " bytes off";
-      EXPECT_EQ(stages, stages_after) << path.name << " sweep, stack " << offset << " bytes off";
+      call_with_stack_offset(
+          {reinterpret_cast<const void*>(kernels.block_piece),
+           {word(values.data()), word(count), word(stages.data()), word(groups)}},
+          offset);
+      EXPECT_EQ(values, swept) << path.name << " block, stack " << offset << " bytes off";
+      EXPECT_EQ(stages, stages_after) << path.name << " block, stack " << offset << " bytes off";
     }
   }
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>  // std::ceil
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -16,7 +17,7 @@
 #include "sequences/exchange/block_plan.hpp"
 #include "sequences/exchange/kernels.hpp"
 #include "sequences/exchange/pass_runner.hpp"
-#include "sequences/exchange/shared_wave.hpp"
+#include "sequences/exchange/piece_grid.hpp"
 #include "tests/support/plain_exchange.hpp"
 #include "tests/support/shared_blocks.hpp"
 #include "tests/support/watchdog.hpp"
@@ -54,10 +55,8 @@ TEST(SortThreads, TheSettingAsksForItsNumberOrForOneThread) {
 }
 
 #if defined(__linux__)
-// The processors the process may use are those of its affinity mask, not all that are online.
-TEST(SortThreads, UsableProcessorsAreTheAffinityMasks) {
-  cpu_set_t all;
-  ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+// The first processor of `all`, alone.
+cpu_set_t first_of(const cpu_set_t& all) {
   cpu_set_t one;
   CPU_ZERO(&one);
   for (std::size_t cpu = 0; cpu < std::size_t{CPU_SETSIZE}; ++cpu) {
@@ -66,6 +65,14 @@ TEST(SortThreads, UsableProcessorsAreTheAffinityMasks) {
       break;
     }
   }
+  return one;
+}
+
+// The processors the process may use are those of its affinity mask, not all that are online.
+TEST(SortThreads, UsableProcessorsAreTheAffinityMasks) {
+  cpu_set_t all;
+  ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+  const cpu_set_t one = first_of(all);
   ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
   const std::int32_t restricted = usable_processors();
   // A sort asked for many threads starts no more than the processors it may use.
@@ -90,20 +97,21 @@ values_t random_values(std::int32_t count) {
 
 constexpr std::int32_t SHARED_COUNT = 16000;
 
-// The runner's passes [first, last), or with `members` > 0 one block of that many members, under
-// a watchdog that ends the test where its threads stop moving.
-void run_watched(detail::pass_runner& runner, std::int32_t first, std::int32_t last,
-                 std::int32_t members = 0) {
+// The runner's passes [first, last) under a watchdog that ends the test where its threads stop
+// moving.
+void run_watched(detail::pass_runner& runner, std::int32_t first, std::int32_t last) {
   const testing::watchdog guard([&runner] { return runner.whereabouts(); });
-  if (members > 0) {
-    runner.run_block(first, last - first, members);
-  } else {
-    runner.run(first, last);
-  }
+  runner.run(first, last);
+}
+
+// One block as `plan` says, watched so.
+void run_watched(detail::pass_runner& runner, const detail::block_plan& plan) {
+  const testing::watchdog guard([&runner] { return runner.whereabouts(); });
+  runner.run_block(0, plan);
 }
 
 // The same input sorts to the same values on 1, 2, 3 and many threads, on every set: through
-// exchange_passes, and with waves shared down to ranges of 64 values, so that every set's waves
+// exchange_passes, and with blocks shared down to ranges of 64 values, so that every set's blocks
 // are shared at this count.
 TEST(ThreadedSort, EveryThreadCountSortsAlike) {
   const values_t start = random_values(SHARED_COUNT);
@@ -113,9 +121,10 @@ TEST(ThreadedSort, EveryThreadCountSortsAlike) {
     if (!can_run(path.set)) continue;
     detail::path_kernels kernels = detail::kernels_of(path.set);
     kernels.fewest_values = 0;
-    kernels.fewest_values_a_range = 64;
+    kernels.fewest_wave_range = 64;
+    kernels.fewest_block_range = 64;
     kernels.wave_speed = 1.0;
-    kernels.fewest_shared_values = 0;
+    kernels.fewest_values_for_threads = 0;
     for (const std::int32_t threads : {1, 2, 3, 40}) {
       EXPECT_EQ(detail::plan_block(kernels, SHARED_COUNT, threads).members > 1, threads > 1)
           << path.name << ", " << threads << " threads";
@@ -130,76 +139,117 @@ TEST(ThreadedSort, EveryThreadCountSortsAlike) {
   }
 }
 
-// Threads share a wave only where they beat one thread by half as much again, on what a thread
-// of a shared wave gives (three quarters of one thread's wave) against a block of stretches on
-// one thread where one runs: a wave half as fast as the blocks wants four threads, one a third
-// as fast seven; and only from the set's fewest values for threads on.
-TEST(ThreadedSort, AWaveIsSharedWhereItsThreadsBeatOneThread) {
-  detail::path_kernels kernels;
-  if (testing::shared_block_kernels(kernels) == nullptr) GTEST_SKIP() << "no set here has blocks";
-  struct row {
-    double wave_speed;
-    std::int32_t threads;
-    bool shared;
-  };
-  for (const row& r : {row{1.0, 2, true}, row{0.5, 3, false}, row{0.5, 4, true}, row{0.3, 6, false},
-                       row{0.3, 7, true}}) {
-    kernels.wave_speed = r.wave_speed;
-    const detail::block_plan plan = detail::plan_block(kernels, SHARED_COUNT, r.threads);
-    EXPECT_EQ(plan.members > 1, r.shared)
-        << "a wave " << r.wave_speed << " as fast, " << r.threads << " threads";
-    if (!r.shared) {
-      EXPECT_GT(plan.passes, 0) << "one thread runs a block of stretches";
-    }
-  }
-  // Where one thread would run the wave too, two beat it.
-  kernels.wave_speed = 0.3;
-  kernels.fewest_values = SHARED_COUNT + 1;
-  EXPECT_EQ(detail::plan_block(kernels, SHARED_COUNT, 2).members, 2);
-  // Below the set's fewest values for threads, none share.
-  kernels.fewest_shared_values = SHARED_COUNT + 1;
-  EXPECT_EQ(detail::plan_block(kernels, SHARED_COUNT, 2).members, 1);
+// The fewest threads that share a block whose members' pieces are worth `worth` against one
+// thread's fastest code.
+std::int32_t fewest_sharing(double worth) {
+  return static_cast<std::int32_t>(
+      std::ceil(detail::SPEED_THREADS_MUST_BEAT / (detail::SHARED_EFFICIENCY * worth)));
 }
 
-// Many threads on one wave, more than the plan would ever give it: a few ranges of a few values
-// each.
-TEST(ThreadedSort, ManyThreadsShareOneWave) {
+// Threads share a block only where they beat one thread by the plan's margin, on what a member
+// gives: stretches where one thread would run them, whose pieces are its own code; a wave where it
+// is as fast as the stretches, or where the set has none; and only from the set's fewest values
+// for threads on. Far more values than the members' gos need, so that a go of stretches is as
+// long as one thread's.
+TEST(BlockPlan, SharesABlockWhereItsThreadsBeatOneThread) {
+  detail::path_kernels kernels;
+  if (testing::shared_block_kernels(kernels) == nullptr) GTEST_SKIP() << "no set here has blocks";
+  constexpr std::int32_t COUNT = 1 << 24;
+  struct row {
+    const char* name;
+    double wave_speed;
+    bool blocks;
+    std::int32_t threads;
+    bool shared;
+    detail::piece_kind kind;
+  };
+  const std::int32_t pair = fewest_sharing(1.0);
+  const std::vector<row> rows = {
+      {"stretches", 0.5, true, pair, true, detail::piece_kind::stretches},
+      {"too few for stretches", 0.5, true, pair - 1, false, detail::piece_kind::stretches},
+      {"a wave as fast", 1.0, true, pair, true, detail::piece_kind::wave},
+      {"no stretches", 0.5, false, pair, true, detail::piece_kind::wave},
+      {"too few for the wave", 0.5, false, pair - 1, false, detail::piece_kind::wave},
+  };
+  for (const row& r : rows) {
+    detail::path_kernels shape = kernels;
+    shape.wave_speed = r.wave_speed;
+    if (!r.blocks) shape.block_piece = nullptr;
+    const detail::block_plan plan = detail::plan_block(shape, COUNT, r.threads);
+    EXPECT_EQ(plan.members > 1, r.shared) << r.name;
+    EXPECT_EQ(plan.kind, r.kind) << r.name;
+    if (!r.shared) {
+      EXPECT_EQ(plan.passes > 0, r.blocks) << r.name << ": one thread's block of stretches";
+    }
+  }
+}
+
+// A sort starts its threads only from its kernels' fewest values for threads on: below, its
+// blocks that threads would share run on one thread, and the result is the same.
+TEST(ThreadedSort, ThreadsStartFromTheFewestValuesForThreads) {
+  detail::path_kernels kernels;
+  if (testing::shared_block_kernels(kernels) == nullptr) GTEST_SKIP() << "no set here has blocks";
+  constexpr std::int32_t MEMBERS = 3;
+  const std::int32_t count = testing::count_sharing_a_block(kernels, MEMBERS);
+  ASSERT_GT(count, 0);
+  const values_t start = random_values(count);
+  values_t sorted = start;
+  std::ranges::sort(sorted);
+  for (const std::int32_t fewest : {count + 1, count}) {
+    kernels.fewest_values_for_threads = fewest;
+    values_t values = start;
+    detail::pass_runner runner(kernels, values.data(), count, MEMBERS);
+    run_watched(runner, 0, count);
+    EXPECT_EQ(runner.threads_started(), fewest <= count ? MEMBERS : 0) << "threads from " << fewest;
+    EXPECT_EQ(values, sorted) << "threads from " << fewest;
+  }
+}
+
+// Many threads on one block, more than the plan would ever give it: a few ranges of a few values
+// each, of the wave and of stretches.
+TEST(ThreadedSort, ManyThreadsShareOneBlock) {
   const values_t start = random_values(4000);
   const auto count = static_cast<std::int32_t>(start.size());
   for (const instruction_set_path& path : instruction_set_paths()) {
     if (!can_run(path.set)) continue;
     detail::path_kernels kernels = detail::kernels_of(path.set);
-    kernels.fewest_values_a_range = 16;
+    kernels.fewest_wave_range = 16;
+    kernels.fewest_block_range = kernels.width;
     const std::int32_t passes = count / 2;
     values_t expected = start;
     exchange_passes(expected.data(), count, 0, passes, path.set);
-    for (const std::int32_t members : {7, 24}) {
-      values_t values = start;
-      detail::pass_runner runner(kernels, values.data(), count, members);
-      run_watched(runner, 0, passes, members);
-      EXPECT_EQ(values, expected) << path.name << ", " << members << " threads";
+    for (const detail::piece_kind kind :
+         {detail::piece_kind::wave, detail::piece_kind::stretches}) {
+      if (kind == detail::piece_kind::stretches && kernels.block_piece == nullptr) continue;
+      for (const std::int32_t members : {7, 24}) {
+        values_t values = start;
+        detail::pass_runner runner(kernels, values.data(), count, members);
+        run_watched(runner,
+                    testing::plan_of(kernels, count, kind, passes, members, 2 * kernels.levels));
+        EXPECT_EQ(values, expected) << path.name << ", " << members << " threads";
+      }
     }
   }
 }
 
 // A member held up in a piece it has claimed, as when another program takes its processor: the
-// others run the piece into a copy of their own and go on to the wave's last piece while it is
-// held, and the wave leaves what the plain loop leaves. What the hook, a plain function, shares
-// with the test is static.
+// others run the piece into a copy of their own and go on to the block's last piece while it is
+// held, and the block leaves what the plain loop leaves, for the wave and for stretches. What the
+// hook, a plain function, shares with the test is static.
 // NOLINTBEGIN(cppcoreguidelines-avoid-non-const-global-variables)
 struct held_member {
-  // A piece of a middle range, and the last piece of the wave.
+  // A piece of a middle range, and the last piece of the block.
   static constexpr std::int32_t GO = 2;
-  static constexpr std::int32_t RANGE = detail::ranges_for(3) / 2;
   static constexpr std::int32_t LAST_GO = 7;
-  static constexpr std::int32_t LAST_RANGE = detail::ranges_for(3) - 1;
+  static inline std::int32_t range = 0;
+  static inline std::int32_t last_range = 0;
   static inline std::atomic<bool> held{false};
   static inline std::atomic<bool> last_claimed{false};
   static inline bool passed = false;
 
-  static void hook(std::int32_t /*member*/, std::int32_t go, std::int32_t range) {
-    if (go == LAST_GO && range == LAST_RANGE) last_claimed = true;
-    if (go != GO || range != RANGE || held.exchange(true)) return;
+  static void hook(std::int32_t /*member*/, std::int32_t go, std::int32_t range_claimed) {
+    if (go == LAST_GO && range_claimed == last_range) last_claimed = true;
+    if (go != GO || range_claimed != range || held.exchange(true)) return;
     // Until the others reach the last piece, or long past when they should have.
     const auto start = std::chrono::steady_clock::now();
     while (!last_claimed && std::chrono::steady_clock::now() - start < std::chrono::seconds(10))
@@ -213,20 +263,32 @@ TEST(ThreadedSort, APieceWhoseRunnerIsHeldUpIsRunByAnother) {
   detail::path_kernels kernels;
   if (testing::shared_block_kernels(kernels) == nullptr) GTEST_SKIP() << "no set here has blocks";
   constexpr std::int32_t MEMBERS = 3;
-  // Eight gos, over as many ranges as the team has.
-  const std::int32_t passes = (held_member::LAST_GO + 1) * kernels.wave_passes;
-  const std::int32_t count = std::max(2 * passes, testing::count_sharing_a_block(kernels, MEMBERS));
-  const values_t start = random_values(count);
-  values_t expected = start;
-  testing::plain_exchange_passes(expected.data(), count, 0, passes);
-  values_t values = start;
-  detail::piece_claimed_hook = held_member::hook;
-  detail::pass_runner runner(kernels, values.data(), count, MEMBERS);
-  run_watched(runner, 0, passes, MEMBERS);
-  detail::piece_claimed_hook = nullptr;
-  ASSERT_TRUE(held_member::held) << "no member was ever held up";
-  EXPECT_TRUE(held_member::passed) << "the wave waited for the member held up";
-  EXPECT_EQ(values, expected);
+  for (const detail::piece_kind kind : {detail::piece_kind::wave, detail::piece_kind::stretches}) {
+    // Eight gos, over as many ranges as such a block of the team has.
+    const std::int32_t go =
+        kind == detail::piece_kind::wave ? kernels.wave_passes : 2 * kernels.levels;
+    const std::int32_t passes = (held_member::LAST_GO + 1) * go;
+    const std::int32_t count =
+        std::max(2 * passes, testing::count_sharing_a_block(kernels, MEMBERS));
+    const detail::block_plan plan = testing::plan_of(kernels, count, kind, passes, MEMBERS, go);
+    ASSERT_GT(plan.ranges, 2);
+    const values_t start = random_values(count);
+    values_t expected = start;
+    testing::plain_exchange_passes(expected.data(), count, 0, passes);
+    values_t values = start;
+    held_member::range = plan.ranges / 2;
+    held_member::last_range = plan.ranges - 1;
+    held_member::held = false;
+    held_member::last_claimed = false;
+    detail::piece_claimed_hook = held_member::hook;
+    detail::pass_runner runner(kernels, values.data(), count, MEMBERS);
+    run_watched(runner, plan);
+    detail::piece_claimed_hook = nullptr;
+    const char* const kind_name = kind == detail::piece_kind::wave ? "wave" : "stretches";
+    ASSERT_TRUE(held_member::held) << kind_name << ": no member was ever held up";
+    EXPECT_TRUE(held_member::passed) << kind_name << ": the block waited for the member held up";
+    EXPECT_EQ(values, expected) << kind_name;
+  }
 }
 
 // A team that a held-up member makes slower than one thread is halved for the blocks after, and
@@ -247,13 +309,70 @@ TEST(ThreadedSort, ATeamSlowerThanOneThreadShrinksAndTriesMoreLater) {
     if (member != 0 && !held.exchange(true))
       std::this_thread::sleep_for(std::chrono::milliseconds(500));
   };
-  run_watched(runner, 0, passes, MEMBERS);
+  run_watched(runner, testing::plan_of(kernels, count, detail::piece_kind::stretches, passes,
+                                       MEMBERS, kernels.levels));
   detail::piece_claimed_hook = nullptr;
   EXPECT_EQ(runner.team_limit(), MEMBERS / 2);
   std::this_thread::sleep_for(std::chrono::milliseconds(1100));
   (void)runner.block_passes(count);
   EXPECT_EQ(runner.team_limit(), MEMBERS / 2 + 1);
 }
+
+// While a shared block runs, a team whose members wasted more than the least share of their
+// processor time is halved, down to one, and one that made good enough of it, or whose time the
+// system cannot tell, stays.
+TEST(ThreadedSort, ATeamThatWastesItsProcessorTimeIsHalved) {
+  struct row {
+    std::int32_t members;
+    double work;
+    double used;
+    std::int32_t kept;
+  };
+  const double least = detail::LEAST_EFFICIENCY;
+  for (const row& r : {row{4, least, 1.0, 4}, row{4, 0.99 * least, 1.0, 2}, row{5, 0.0, 1.0, 2},
+                       row{2, 0.0, 1.0, 1}, row{1, 0.0, 1.0, 1}, row{4, 0.0, 0.0, 4}}) {
+    EXPECT_EQ(detail::members_to_keep(r.members, r.work, r.used), r.kept)
+        << r.members << " members, " << r.work << " s of work in " << r.used << " s";
+  }
+}
+
+#if defined(__linux__)
+// In a child process: a shared block whose calling thread is cut to one processor while it runs,
+// as `taskset -a -p` cuts a process, after which the others leave between pieces: the block
+// still leaves what the plain loop leaves, and the team is one thread for the blocks after.
+[[noreturn]] void cut_to_one_processor_while_sharing(const detail::path_kernels& kernels) {
+  constexpr std::int32_t MEMBERS = 4;
+  const std::int32_t count = testing::count_sharing_a_block(kernels, MEMBERS);
+  const detail::block_plan plan = detail::plan_block(kernels, count, MEMBERS);
+  if (count == 0 || plan.members != MEMBERS) std::_Exit(2);
+  const values_t start = random_values(count);
+  values_t expected = start;
+  testing::plain_exchange_passes(expected.data(), count, 0, plan.passes);
+  // The calling thread, as it claims its first piece, then long enough for the team to be
+  // weighed once that piece is done.
+  static std::atomic<bool> cut{false};
+  detail::piece_claimed_hook = [](std::int32_t member, std::int32_t, std::int32_t) {
+    if (member != 0 || cut.exchange(true)) return;
+    cpu_set_t all;
+    if (sched_getaffinity(0, sizeof all, &all) != 0) std::_Exit(3);
+    const cpu_set_t one = first_of(all);
+    if (sched_setaffinity(0, sizeof one, &one) != 0) std::_Exit(4);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  };
+  values_t values = start;
+  detail::pass_runner runner(kernels, values.data(), count, MEMBERS);
+  run_watched(runner, plan);
+  detail::piece_claimed_hook = nullptr;
+  if (values != expected) std::_Exit(5);
+  std::_Exit(runner.team_limit() == 1 ? 0 : 6);
+}
+
+TEST(ThreadedSort, ATeamCutToOneProcessorWhileItRunsGoesOnAsOne) {
+  detail::path_kernels kernels;
+  if (testing::shared_block_kernels(kernels) == nullptr) GTEST_SKIP() << "no set here has blocks";
+  EXPECT_EXIT(cut_to_one_processor_while_sharing(kernels), ::testing::ExitedWithCode(0), "");
+}
+#endif
 
 // A block tells whoever follows it how far it is while it runs, on one thread and on several:
 // shares of its pieces that never go back, some between none and all.
@@ -265,14 +384,14 @@ TEST(ThreadedSort, ABlockTellsItsProgressWhileItRuns) {
   const std::int32_t count = 8 * testing::count_sharing_a_block(kernels, MEMBERS);
   ASSERT_GT(count, 0);
   for (const std::int32_t members : {1, MEMBERS}) {
-    const std::int32_t passes = detail::plan_block(kernels, count, members).passes;
+    const detail::block_plan plan = detail::plan_block(kernels, count, members);
+    ASSERT_EQ(plan.members, members);
     std::vector<double> shares;
     // At every chance, so that the reports do not hang on the clock.
     const detail::progress_follower follower{[&shares](double share) { shares.push_back(share); },
                                              std::chrono::steady_clock::duration::zero()};
     values_t values = random_values(count);
-    detail::pass_runner(kernels, values.data(), count, members)
-        .run_block(0, passes, members, &follower);
+    detail::pass_runner(kernels, values.data(), count, members).run_block(0, plan, &follower);
     ASSERT_FALSE(shares.empty()) << members << " threads";
     EXPECT_TRUE(std::ranges::is_sorted(shares)) << members << " threads";
     EXPECT_GE(shares.front(), 0.0) << members << " threads";
@@ -289,14 +408,7 @@ TEST(ThreadedSort, ABlockTellsItsProgressWhileItRuns) {
                                              const values_t& start, const values_t& sorted) {
   cpu_set_t all;
   if (sched_getaffinity(0, sizeof all, &all) != 0) std::_Exit(2);
-  cpu_set_t one;
-  CPU_ZERO(&one);
-  for (std::size_t cpu = 0; cpu < std::size_t{CPU_SETSIZE}; ++cpu) {
-    if (CPU_ISSET(cpu, &all)) {
-      CPU_SET(cpu, &one);
-      break;
-    }
-  }
+  const cpu_set_t one = first_of(all);
   if (sched_setaffinity(0, sizeof one, &one) != 0) std::_Exit(3);
   const pid_t busy = fork();
   if (busy < 0) std::_Exit(4);

@@ -74,6 +74,22 @@ TEST(ThreadTeam, RunsEachJobOnTheMembersAskedFor) {
   }
 }
 
+// A team kept to fewer members runs its jobs on them alone, and ends the rest without a job.
+TEST(ThreadTeam, AKeptTeamRunsOnTheMembersItKeeps) {
+  thread_team team(4);
+  if (team.size() < 3) GTEST_SKIP() << "the system started " << team.size() - 1 << " workers";
+  const testing::watchdog guard([&team] { return team.whereabouts(); });
+  std::vector<std::int32_t> runs(static_cast<std::size_t>(team.size()), 0);
+  auto job = [&runs](std::int32_t member) noexcept { ++runs[static_cast<std::size_t>(member)]; };
+  const std::int32_t started = team.size();
+  team.keep(2);
+  EXPECT_EQ(team.size(), 2);
+  EXPECT_EQ(team.started(), started);
+  team.run(2, job);
+  for (std::size_t member = 0; member < runs.size(); ++member)
+    EXPECT_EQ(runs[member], member < 2 ? 1 : 0) << "member " << member;
+}
+
 #if defined(__linux__)
 // A team on one processor each: worker w runs on the w-th processor the process may use and on
 // no other, and the calling thread stays where it may run.

@@ -12,7 +12,7 @@ namespace intsort::detail {
 thread_team::thread_team(std::int32_t threads, bool one_processor_each) noexcept {
   const auto workers = static_cast<std::size_t>(threads > 1 ? threads - 1 : 0);
   try {
-    answers_ = std::vector<turn_counter>(workers);
+    turns_ = std::vector<worker_turns>(workers);
     workers_.reserve(workers);
   } catch (const std::bad_alloc&) {
     // No room even to keep the workers' answers: the calling thread alone.
@@ -30,43 +30,56 @@ thread_team::thread_team(std::int32_t threads, bool one_processor_each) noexcept
       break;
     }
   }
+  // Before any worker looks: each does only once a job or the end is given to it.
+  kept_.store(static_cast<std::int32_t>(workers_.size()) + 1, std::memory_order_relaxed);
 }
 
 thread_team::~thread_team() {
-  stopping_ = true;
-  jobs_.raise_to(jobs_.now() + 1);
+  keep(1);
   for (std::thread& worker : workers_) worker.join();
+}
+
+void thread_team::keep(std::int32_t members) noexcept {
+  INTSORT_EXPECTS(1 <= members && members <= size());
+  const std::int32_t before = kept_.exchange(members, std::memory_order_relaxed);
+  // A raise publishes the change to the workers that end; only those that started wait for one.
+  for (auto worker = static_cast<std::size_t>(members - 1);
+       worker < static_cast<std::size_t>(before - 1); ++worker) {
+    turns_[worker].given.raise_to(turns_[worker].given.now() + 1);
+  }
 }
 
 void thread_team::run_job(std::int32_t members, job_ref job) noexcept {
   INTSORT_EXPECTS(1 <= members && members <= size());
   job_ = job;
-  members_ = members;
-  const std::int32_t number = jobs_.now() + 1;
-  jobs_.raise_to(number);
+  const std::int32_t number = ++jobs_;
+  // Only the workers that started and the job needs.
+  const auto asked = static_cast<std::size_t>(members - 1);
+  for (std::size_t worker = 0; worker < asked; ++worker) turns_[worker].given.raise_to(number);
   job.call(job.context, 0);
-  // Only the workers that started answer.
-  for (std::size_t worker = 0; worker < workers_.size(); ++worker)
-    answers_[worker].wait_for(number);
+  for (std::size_t worker = 0; worker < asked; ++worker) turns_[worker].answered.wait_for(number);
 }
 
 std::string thread_team::whereabouts() const {
-  std::string line = "team: job " + std::to_string(jobs_.now()) + " given";
-  for (std::size_t worker = 0; worker < workers_.size(); ++worker)
-    line += ", worker " + std::to_string(worker + 1) + " back from " +
-            std::to_string(answers_[worker].now());
+  std::string line = "team:";
+  for (std::size_t worker = 0; worker < workers_.size(); ++worker) {
+    line += (worker == 0 ? " worker " : ", worker ") + std::to_string(worker + 1) + " given job " +
+            std::to_string(turns_[worker].given.now()) + ", back from " +
+            std::to_string(turns_[worker].answered.now());
+  }
   return line + "\n";
 }
 
 void thread_team::serve(std::int32_t member, bool own_processor) noexcept {
-  const auto answer = static_cast<std::size_t>(member - 1);
+  worker_turns& turns = turns_[static_cast<std::size_t>(member - 1)];
   // Where it cannot, it runs wherever the system puts it.
   if (own_processor) (void)keep_to_processor(member);
-  for (std::int32_t job = 1;; ++job) {
-    jobs_.wait_for(job);
-    if (stopping_) return;
-    if (member < members_) job_.call(job_.context, member);
-    answers_[answer].raise_to(job);
+  for (std::int32_t served = 0;;) {
+    turns.given.wait_for(served + 1);
+    if (member >= kept_.load(std::memory_order_relaxed)) return;
+    served = turns.given.now();
+    job_.call(job_.context, member);
+    turns.answered.raise_to(served);
   }
 }
 

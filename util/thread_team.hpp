@@ -1,6 +1,7 @@
 #pragma once
 
 // Internal: threads started once and given one job after another.
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <thread>
@@ -23,15 +24,24 @@ class thread_team {
   thread_team(const thread_team&) = delete;
   thread_team& operator=(const thread_team&) = delete;
 
-  [[nodiscard]] std::int32_t size() const { return static_cast<std::int32_t>(workers_.size()) + 1; }
+  [[nodiscard]] std::int32_t size() const { return kept_.load(std::memory_order_relaxed); }
+  // The threads the team started with, the calling thread among them, kept or not.
+  [[nodiscard]] std::int32_t started() const {
+    return static_cast<std::int32_t>(workers_.size()) + 1;
+  }
+
+  // Makes the team `members` (at least 1, at most size()) from now on: the workers beyond end,
+  // between jobs, without the calling thread waiting for them, so that they end while it goes on
+  // and the destructor then has them at once.
+  void keep(std::int32_t members) noexcept;
 
   // The jobs given and each worker's answers so far, one line: for a report of a team that has
   // stopped moving. Safe from any thread while the team lives.
   [[nodiscard]] std::string whereabouts() const;
 
   // Runs job(member) for each member in [0, members), member 0 on the calling thread, and
-  // returns once all have returned. Requires 1 <= members <= size(). The job may not throw: the
-  // workers use it, and what it refers to, until they return.
+  // returns once all have returned; the other workers sleep on. Requires 1 <= members <= size().
+  // The job may not throw: the workers use it, and what it refers to, until they return.
   template <class Job>
   requires std::is_nothrow_invocable_v<Job&, std::int32_t>
   void run(std::int32_t members, Job& job) {
@@ -46,16 +56,22 @@ class thread_team {
     void (*call)(void* context, std::int32_t member) noexcept;
   };
 
+  // What the calling thread and one worker take turns on, each on a counter of its own, so that a
+  // job wakes only the workers it needs, and each on its own, not all on one lock.
+  struct worker_turns {
+    turn_counter given;     // jobs given to the worker
+    turn_counter answered;  // jobs it has come back from
+  };
+
   void run_job(std::int32_t members, job_ref job) noexcept;
   void serve(std::int32_t member, bool own_processor) noexcept;
 
-  turn_counter jobs_;  // jobs given so far
-  // Written by the calling thread only while every worker waits for the next job.
+  // Written by the calling thread only while no worker runs a job.
   job_ref job_{};
+  std::int32_t jobs_ = 0;  // jobs given so far
   std::vector<std::thread> workers_;
-  std::vector<turn_counter> answers_;  // jobs each worker has come back from
-  std::int32_t members_ = 0;
-  bool stopping_ = false;
+  std::vector<worker_turns> turns_;
+  std::atomic<std::int32_t> kept_{1};  // the members that go on; a worker beyond ends
 };
 
 }  // namespace intsort::detail

@@ -4,60 +4,131 @@
 #include <cmath>  // std::sqrt
 #include <cstdint>
 
-#include "sequences/exchange/shared_wave.hpp"
-
 namespace intsort::detail {
 namespace {
 
-// A shared wave runs the passes that take the values left down to half of them, then the team
-// is weighed and the values cut anew for the next (pass_runner).
-constexpr std::int32_t SHARED_SHARE_DIVISOR = 2;
-// What a shared wave gives on each of its threads, against the wave on one: on AMD family 26,
-// 200,000 values ran 1.8x as fast on 2 threads, 6.2x on 8 and 8.4x on 15.
-constexpr double SHARED_EFFICIENCY = 0.75;
-// The speed, against one thread's, that a shared wave must reach: threads that gain less cost
-// the machine more than they give the sort.
-constexpr double SPEED_THREADS_MUST_BEAT = 1.5;
+// A block runs the passes that take the values left down to half of them; then the team is
+// weighed and the values cut anew for the next (pass_runner).
+constexpr std::int32_t SHARE_DIVISOR = 2;
+// A shared grid of stretches has at least this many gos a member, so that the members keep busy
+// while the first go makes its way to the last range and the last go leaves the first, and gos
+// of at least this many groups a lane, so that filling and emptying the lanes costs less than a
+// third of a go.
+constexpr std::int32_t GOS_A_MEMBER = 4;
+constexpr std::int32_t FEWEST_GROUPS_A_LANE = 2;
+// A member of a shared grid has at least this many compare-exchanges of it to run, some tenths of
+// a millisecond of one thread's work: waking it, the pieces it waits for while the grid fills and
+// empties, and its answer at the end cost it about as much.
+constexpr double FEWEST_EXCHANGES_A_MEMBER = 2e7;
+// A grid of stretches has at least this many ranges, so that the few values of the range that a
+// go's first pass falls in, which it sweeps idle, cost little against the values left.
+constexpr std::int32_t FEWEST_STRETCH_RANGES = 64;
 
-// The passes of a block of stretches on one thread, 0 where none pays.
-std::int32_t stretch_block_passes(const path_kernels& kernels, std::int32_t values_left) {
+// The passes of filling and emptying the lanes of a go of stretches: its first groups sweep the
+// rows with width - 1 lanes idle, its last ones too.
+std::int64_t fill_passes(const path_kernels& kernels) {
+  return std::int64_t{kernels.width - 1} * kernels.levels;
+}
+
+// The passes of a go of stretches that one thread runs best over `values_left` values; 0 where
+// no block of stretches pays and one thread runs the wave. A go of P passes sweeps its rows
+// P / levels + (width - 1) times: filling and emptying the lanes cost as much as `fill` more
+// passes, and the places the go makes final are swept again, idle, as often as half its passes.
+// So the go's share of useful work is about (1 - P / 2n) / (1 + fill / P), greatest near
+// P = sqrt(2 n fill).
+std::int32_t one_thread_go(const path_kernels& kernels, std::int32_t values_left) {
   // Below the set's fewest values a block is slower than the wave.
-  if (kernels.sweep == nullptr || values_left < kernels.fewest_values) return 0;
-  // A block of P passes sweeps the stretches once a packet for P / levels + (width - 1) packets:
-  // the groups entering and leaving the lanes cost as much as `fill` more passes, and the places
-  // the block makes final are swept again, idle, as often as half its passes. So the block's
-  // share of useful work is about (1 - P / 2n) / (1 + fill / P), which is greatest near
-  // P = sqrt(2 n fill); a block serves at most one stretch's length of passes.
-  const std::int64_t fill = std::int64_t{kernels.width - 1} * kernels.levels;
-  const std::int64_t stretch = values_left / kernels.width;
-  const auto best =
-      static_cast<std::int64_t>(std::sqrt(2.0 * static_cast<double>(values_left * fill)));
-  std::int64_t passes = std::min(stretch, best);
+  if (kernels.block_piece == nullptr || values_left < kernels.fewest_values) return 0;
+  const std::int64_t fill = fill_passes(kernels);
+  auto best = static_cast<std::int64_t>(
+      std::sqrt(2.0 * static_cast<double>(values_left) * static_cast<double>(fill)));
+  best = std::min<std::int64_t>(best, values_left - 1);
   // Whole groups: a group with idle levels costs as much as a full one.
-  passes -= passes % kernels.levels;
+  best -= best % kernels.levels;
   // Below this the fill outweighs the work, and the wave is as fast.
-  return passes < 2 * fill ? 0 : static_cast<std::int32_t>(passes);
+  return best < 2 * fill ? 0 : static_cast<std::int32_t>(best);
+}
+
+// The share of a go's sweeps that its groups fill, against filling and emptying the lanes.
+double fill_share(const path_kernels& kernels, std::int32_t go_passes) {
+  const double groups = static_cast<double>(go_passes) / kernels.levels;
+  return groups / (groups + kernels.width - 1);
+}
+
+// The members that the compare-exchanges of a block over `values_left` values keep busy enough.
+std::int32_t members_for_work(std::int32_t values_left) {
+  const double passes = static_cast<double>(values_left / SHARE_DIVISOR);
+  const double exchanges = passes * (values_left - passes / 2);
+  return static_cast<std::int32_t>(std::min(exchanges / FEWEST_EXCHANGES_A_MEMBER, 1e9));
+}
+
+// Whole gos of `go_passes`, from the passes that take `values_left` down to half, but for the
+// last passes, which compare with fewer values than a go has passes.
+std::int32_t block_share(std::int32_t values_left, std::int32_t go_passes) {
+  const std::int32_t share = values_left / SHARE_DIVISOR;
+  return std::max(share - share % go_passes, std::min(go_passes, values_left - 1));
+}
+
+// The passes of the gos of a shared grid of stretches: what one thread would take, fewer where
+// the gos would be too few for the members, whole groups, and enough of them to fill the lanes.
+std::int32_t shared_go(const path_kernels& kernels, std::int32_t values_left, std::int32_t members,
+                       std::int32_t one_go) {
+  const std::int32_t fewest = FEWEST_GROUPS_A_LANE * kernels.width * kernels.levels;
+  std::int32_t go = std::min(one_go, values_left / SHARE_DIVISOR / (GOS_A_MEMBER * members));
+  go -= go % kernels.levels;
+  return std::max(go, fewest);
 }
 
 }  // namespace
 
 block_plan plan_block(const path_kernels& kernels, std::int32_t values_left, std::int32_t threads) {
-  if (values_left < 2) return {0, 1};
-  // Each member has a few ranges to choose from, each of the fewest values a range or more.
-  const std::int32_t members =
-      std::min(threads, values_left / (ranges_for(1) * kernels.fewest_values_a_range));
-  const std::int32_t block = stretch_block_passes(kernels, values_left);
-  // One thread would run a block of stretches where one pays, else the wave.
-  const double speed = members * SHARED_EFFICIENCY * (block > 0 ? kernels.wave_speed : 1.0);
-  if (members > 1 && kernels.wave_piece != nullptr && speed >= SPEED_THREADS_MUST_BEAT &&
-      values_left >= kernels.fewest_shared_values) {
-    // Whole gos, but for the last passes, which compare with fewer values than a go has stages.
-    const std::int32_t share = values_left / SHARED_SHARE_DIVISOR;
-    const std::int32_t passes = std::max(share - share % kernels.wave_passes,
-                                         std::min(kernels.wave_passes, values_left - 1));
-    return {passes, members};
+  block_plan plan{0, 1, piece_kind::wave, kernels.wave_passes, 1, 1.0};
+  if (values_left < 2) return plan;
+  // Against one thread's fastest code here: a block of stretches where one pays, else the wave.
+  const std::int32_t one_go = one_thread_go(kernels, values_left);
+  // Each member has a few ranges to choose from, each of the fewest values a range or more, and
+  // enough work to pay for its part.
+  threads = std::min(threads, members_for_work(values_left));
+  const std::int32_t wave_members =
+      std::min(threads, values_left / (ranges_for(1) * kernels.fewest_wave_range));
+  const double wave_worth = one_go > 0 ? kernels.wave_speed : 1.0;
+  block_plan shared{0, wave_members, piece_kind::wave, kernels.wave_passes, 0, wave_worth};
+  if (one_go > 0) {
+    const std::int32_t members =
+        std::min(threads, values_left / (ranges_for(1) * kernels.fewest_block_range));
+    const std::int32_t go = shared_go(kernels, values_left, std::max(members, 1), one_go);
+    const double worth = fill_share(kernels, go) / fill_share(kernels, one_go);
+    if (members * worth > shared.members * shared.worth)
+      shared = {0, members, piece_kind::stretches, go, 0, worth};
   }
-  return {block, 1};
+  if (shared.members > 1 &&
+      shared.members * SHARED_EFFICIENCY * shared.worth >= SPEED_THREADS_MUST_BEAT) {
+    plan = shared;
+  } else if (one_go > 0) {
+    plan = {0, 1, piece_kind::stretches, one_go, 0, 1.0};
+  } else {
+    return plan;
+  }
+  plan.passes = block_share(values_left, plan.go_passes);
+  shape_grid(kernels, values_left, plan);
+  return plan;
+}
+
+void shape_grid(const path_kernels& kernels, std::int32_t values_left, block_plan& plan) {
+  const bool wave = plan.kind == piece_kind::wave;
+  if (wave) {
+    // The wave's pieces run all of its stages.
+    plan.go_passes = kernels.wave_passes;
+  } else {
+    // Whole groups, and no more than the block's.
+    const std::int32_t go = std::clamp(plan.go_passes, 1, plan.passes);
+    plan.go_passes = go + (kernels.levels - go % kernels.levels) % kernels.levels;
+  }
+  const std::int32_t fewest = wave ? kernels.fewest_wave_range : kernels.fewest_block_range;
+  const std::int32_t most =
+      wave ? ranges_for(plan.members) : std::max(ranges_for(plan.members), FEWEST_STRETCH_RANGES);
+  const std::int32_t unit = range_unit(plan.kind, kernels);
+  plan.ranges = std::clamp(values_left / std::max({fewest, unit, 1}), 1, most);
 }
 
 }  // namespace intsort::detail

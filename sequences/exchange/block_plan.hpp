@@ -1,23 +1,42 @@
 #pragma once
 
-// Internal to the exchange sort: how the passes divide into blocks, and how many threads share
-// each, from what a block costs and gives on a set's kernels.
+// Internal to the exchange sort: how the passes divide into blocks, what each block's pieces run,
+// and how many threads share them, from what a block costs and gives on a set's kernels.
 #include <cstdint>
 
 #include "sequences/exchange/kernels.hpp"
+#include "sequences/exchange/piece_grid.hpp"
 
 namespace intsort::detail {
 
-// A block of passes: a wave shared by `members` > 1 threads (shared_wave.hpp), or on one thread
-// a block of stretches (stretch_block.hpp), or none (passes 0), where the wave runs the rest.
+// A block of passes, a grid of pieces (piece_grid.hpp) that `members` threads share, or that one
+// runs; none (passes 0) where the wave runs the rest on one thread.
 struct block_plan {
   std::int32_t passes;
   std::int32_t members;
+  piece_kind kind;
+  std::int32_t go_passes;
+  std::int32_t ranges;
+  // What a member's pieces give against one thread running its fastest code on the same
+  // values, compare-exchange for compare-exchange: 1 for pieces of that code, less for a wave
+  // where one thread would run blocks of stretches.
+  double worth;
 };
 
+// What a member of a shared grid gives against one thread running the same pieces, and the
+// speed against one thread's that threads must reach to share a block: threads that gain less
+// cost the machine more than they give the sort (doc/performance.md).
+inline constexpr double SHARED_EFFICIENCY = 0.75;
+inline constexpr double SPEED_THREADS_MUST_BEAT = 1.5;
+
 // The block to run when `values_left` values, from its first pass on, are still to sort, on up
-// to `threads` threads.
+// to `threads` threads: shared where members * SHARED_EFFICIENCY * worth reaches
+// SPEED_THREADS_MUST_BEAT. Whether threads are started at all is the runner's (pass_runner).
 [[nodiscard]] block_plan plan_block(const path_kernels& kernels, std::int32_t values_left,
                                     std::int32_t threads);
+
+// The grid of a block of `passes` passes of `kind` over `values_left` values shared by `members`
+// threads: its gos' passes and its ranges, in `plan`.
+void shape_grid(const path_kernels& kernels, std::int32_t values_left, block_plan& plan);
 
 }  // namespace intsort::detail

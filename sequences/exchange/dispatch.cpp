@@ -45,10 +45,10 @@ constexpr std::array PATHS = {
 template <instruction_set Set>
 constexpr detail::path_kernels kernels_for(detail::wave_kernel wave,
                                            detail::wave_piece_kernel wave_piece,
-                                           detail::sweep_kernel sweep) {
+                                           detail::block_piece_kernel block_piece) {
   constexpr detail::path_geometry GEOMETRY = detail::geometry_of(Set);
   return detail::kernels_of_shape<GEOMETRY.width>(detail::shape_for_this_build(GEOMETRY), wave,
-                                                  wave_piece, sweep);
+                                                  wave_piece, block_piece);
 }
 
 constexpr std::array KERNELS = {
@@ -56,7 +56,7 @@ constexpr std::array KERNELS = {
 #define INTSORT_KERNELS(set_name, code, ...)                                                     \
   kernels_for<instruction_set::set_name>(INTSORT_##code(detail::exchange_wave_##set_name),       \
                                          INTSORT_##code(detail::exchange_wave_piece_##set_name), \
-                                         INTSORT_##code(detail::exchange_sweep_##set_name)),
+                                         INTSORT_##code(detail::exchange_block_piece_##set_name)),
     INTSORT_INSTRUCTION_SETS(INTSORT_KERNELS)
 #undef INTSORT_KERNELS
 };

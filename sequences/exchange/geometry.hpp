@@ -18,17 +18,17 @@ struct wave_shape {
   std::size_t levels;
 };
 
-// How one kind of code runs a set: its wave, the levels of its blocks of stretches (see
-// stretch_block.hpp; 0 for none), the fewest values left for which a block runs rather than
-// the wave (0: wherever a block's own rule lets it run), the wave's speed against a block's,
-// which a wave that threads share has to make up for (1 where there are no blocks), and the
-// fewest values left for which threads share a wave at all.
+// How one kind of code runs a set: its wave, the levels of the groups of its blocks of stretches
+// (block_piece.hpp; 0 for none), the fewest values left for which stretches run rather than the
+// wave (0: wherever a go of stretches pays), the wave's speed against the stretches', which a
+// wave that threads share has to make up for (1 where there are no stretches), and the fewest
+// values left for which a sort starts its threads at all.
 struct code_shape {
   wave_shape wave;
   std::size_t levels;
   std::int32_t fewest_values;
   double wave_speed;
-  std::int32_t fewest_shared_values;
+  std::int32_t fewest_values_for_threads;
 };
 
 struct path_geometry {
@@ -39,13 +39,11 @@ struct path_geometry {
 
 // Each set's shapes, in the list's order: for x86-64 code and for 32-bit code in turn. x86-64
 // code has 16 vector registers (32 with AVX-512) and 32-bit code 8, which bound the levels a loop
-// can keep in registers. The shapes and the fewest values are where the code ran fastest on AMD
-// family 25 (Zen 4); there the x86-64 AVX-512 wave matches the blocks up to 200,000 values. The
-// waves' speeds against the blocks are those of a sort of 50,000 values on AMD family 26 (Zen
-// 5): in 32-bit code no wave shape that fits eight registers came within a third of the blocks.
-// There the 32-bit program ran under Wine, which took 12 to 14 ms to start 14 threads (1 to 3 ms
-// natively): shared, 50,000 values ran at 0.7 to 0.9 of one thread's speed, 100,000 at 1.3 to
-// 1.7 times it.
+// can keep in registers. Every figure is where the code ran fastest, as doc/performance.md
+// ("The shapes") measures it: there the x86-64 AVX-512 wave matches the stretches up to 200,000
+// values, and in 32-bit code no wave that fits eight registers comes within a third of them.
+// Starting threads costs the 32-bit program more than a sort of 50,000 values gains from them
+// under Wine, which is where it was measured.
 struct set_shapes {
   instruction_set set;
   code_shape x86_64;
@@ -58,45 +56,45 @@ constexpr set_shapes SHAPES[] = {
       .levels = 0,
       .fewest_values = 0,
       .wave_speed = 1.0,
-      .fewest_shared_values = 0},
+      .fewest_values_for_threads = 0},
      {.wave = {.chains = 1, .levels = 8},
       .levels = 0,
       .fewest_values = 0,
       .wave_speed = 1.0,
-      .fewest_shared_values = 100000}},
+      .fewest_values_for_threads = 100000}},
     {instruction_set::sse2,
      {.wave = {.chains = 3, .levels = 3},
       .levels = 12,
       .fewest_values = 10000,
       .wave_speed = 0.75,
-      .fewest_shared_values = 0},
+      .fewest_values_for_threads = 0},
      {.wave = {.chains = 1, .levels = 4},
       .levels = 4,
       .fewest_values = 0,
       .wave_speed = 0.33,
-      .fewest_shared_values = 100000}},
+      .fewest_values_for_threads = 100000}},
     {instruction_set::avx2,
      {.wave = {.chains = 4, .levels = 3},
       .levels = 12,
       .fewest_values = 0,
       .wave_speed = 0.5,
-      .fewest_shared_values = 0},
+      .fewest_values_for_threads = 0},
      {.wave = {.chains = 2, .levels = 3},
       .levels = 5,
       .fewest_values = 0,
       .wave_speed = 0.4,
-      .fewest_shared_values = 100000}},
+      .fewest_values_for_threads = 100000}},
     {instruction_set::avx512,
      {.wave = {.chains = 6, .levels = 4},
       .levels = 8,
       .fewest_values = 200000,
       .wave_speed = 1.0,
-      .fewest_shared_values = 0},
+      .fewest_values_for_threads = 0},
      {.wave = {.chains = 2, .levels = 3},
       .levels = 6,
       .fewest_values = 0,
       .wave_speed = 0.3,
-      .fewest_shared_values = 100000}},
+      .fewest_values_for_threads = 100000}},
 };
 
 constexpr path_geometry geometry_of(instruction_set set) {

@@ -7,7 +7,7 @@
 
 #include "sequences/exchange/geometry.hpp"
 #include "sequences/exchange/kernels.hpp"
-#include "sequences/exchange/stretch_block.hpp"  // split_rows, join_rows
+#include "sequences/exchange/stretch_layout.hpp"
 
 namespace intsort::detail {
 
@@ -15,28 +15,37 @@ namespace intsort::detail {
 // fillers as the wave has lanes, and a member claims it and hands it on in about a microsecond: a
 // range of at least 16 times the lanes, and of 1,024 values, which take one lane some
 // microseconds, loses a few hundredths to both.
-constexpr std::int32_t fewest_values_a_range(const wave_shape& shape, std::size_t width) {
+constexpr std::int32_t fewest_wave_range(const wave_shape& shape, std::size_t width) {
   const auto lanes = static_cast<std::int32_t>(shape.chains * width);
   return 16 * lanes > 1024 ? 16 * lanes : 1024;
 }
 
-// The kernels of WIDTH lanes shaped as `shape`, with its wave, the wave's pieces and its sweep;
-// no sweep where the shape has no blocks of stretches.
+// A piece of a shared block of stretches sweeps its rows once for each of its groups and for
+// width - 1 more, moving the packet between sweeps in a few dozen steps: 64 rows a sweep keep
+// that to a few hundredths.
+constexpr std::int32_t fewest_block_range(std::size_t width) {
+  return static_cast<std::int32_t>(64 * width);
+}
+
+// The kernels of WIDTH lanes shaped as `shape`, with its wave, the wave's pieces and the pieces of
+// its blocks of stretches; none of the last where the shape has no blocks.
 template <std::size_t WIDTH>
 constexpr path_kernels kernels_of_shape(const code_shape& shape, wave_kernel wave,
-                                        wave_piece_kernel wave_piece, sweep_kernel sweep) {
-  return {wave,
-          wave_piece,
-          shape.levels > 0 ? sweep : nullptr,
-          split_rows<WIDTH>,
-          join_rows<WIDTH>,
-          static_cast<std::int32_t>(WIDTH),
-          static_cast<std::int32_t>(shape.levels),
-          shape.fewest_values,
-          wave_passes(shape.wave, WIDTH),
-          fewest_values_a_range(shape.wave, WIDTH),
-          shape.wave_speed,
-          shape.fewest_shared_values};
+                                        wave_piece_kernel wave_piece,
+                                        block_piece_kernel block_piece) {
+  return {.wave = wave,
+          .wave_piece = wave_piece,
+          .block_piece = shape.levels > 0 ? block_piece : nullptr,
+          .split = split_stretches<WIDTH>,
+          .join = join_stretches<WIDTH>,
+          .width = static_cast<std::int32_t>(WIDTH),
+          .levels = static_cast<std::int32_t>(shape.levels),
+          .fewest_values = shape.fewest_values,
+          .wave_passes = wave_passes(shape.wave, WIDTH),
+          .fewest_wave_range = fewest_wave_range(shape.wave, WIDTH),
+          .fewest_block_range = fewest_block_range(WIDTH),
+          .wave_speed = shape.wave_speed,
+          .fewest_values_for_threads = shape.fewest_values_for_threads};
 }
 
 }  // namespace intsort::detail

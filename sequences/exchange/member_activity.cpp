@@ -15,7 +15,7 @@ std::string member_activity::describe() const {
     case doing::nothing:
       break;
   }
-  return "is in no wave";
+  return "is in no grid";
 }
 
 }  // namespace intsort::detail

@@ -1,7 +1,8 @@
 #pragma once
 
-// Internal to the exchange sort: what a member of a shared wave is doing, for a report of a wave
-// that has stopped moving.
+// Internal to the exchange sort: what a member of a shared grid is doing, for a report of a grid
+// that has stopped moving, the processor time it has used in the grid, for weighing the team, and
+// its pace, for the members that have not timed a piece of their own.
 #include <atomic>
 #include <cstdint>
 #include <string>
@@ -24,8 +25,22 @@ class alignas(64) member_activity {
   // As "runs go 12 of range 3".
   [[nodiscard]] std::string describe() const;
 
+  // The seconds of processor time the member has run in the grid so far, as it last looked.
+  void set_cpu_seconds(double seconds) { cpu_seconds_.store(seconds, std::memory_order_relaxed); }
+  [[nodiscard]] double cpu_seconds() const { return cpu_seconds_.load(std::memory_order_relaxed); }
+
+  // The seconds a compare-exchange has taken in the member's pieces in the grid; 0 before one.
+  void set_seconds_an_exchange(double seconds) {
+    seconds_an_exchange_.store(seconds, std::memory_order_relaxed);
+  }
+  [[nodiscard]] double seconds_an_exchange() const {
+    return seconds_an_exchange_.load(std::memory_order_relaxed);
+  }
+
  private:
   std::atomic<doing> what_{doing::nothing};
+  std::atomic<double> cpu_seconds_{0.0};
+  std::atomic<double> seconds_an_exchange_{0.0};
   std::atomic<std::int32_t> go_{0};
   std::atomic<std::int32_t> range_{0};
 };

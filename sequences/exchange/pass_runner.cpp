@@ -4,22 +4,40 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "intsort/sequences/sort_threads.hpp"
-#include "sequences/exchange/block_plan.hpp"
-#include "sequences/exchange/stretch_block.hpp"
 
 namespace intsort::detail {
 namespace {
 
-// A shared wave that reaches this much of its members' worth lets the team grow again.
+// A shared block that reaches this much of its members' worth lets the team grow again.
 constexpr double GROW_FROM = 0.8;
 constexpr std::size_t SCRATCH_ALIGNMENT_VALUES = SCRATCH_ALIGNMENT_BYTES / sizeof(std::int32_t);
 using clock_type = std::chrono::steady_clock;
 constexpr clock_type::duration TRY_MORE_AFTER = std::chrono::seconds(1);
+// While a shared block runs, the calling thread weighs the team this often, over this long and
+// over at least this many pieces a member, or four times as long (members_to_keep): a member
+// tells its processor time and its work as it ends a piece, so a stretch of few pieces a member,
+// as while the grid fills, weighs little but chance.
+constexpr clock_type::duration WEIGH_EVERY = std::chrono::milliseconds(10);
+constexpr clock_type::duration WEIGH_OVER = std::chrono::milliseconds(50);
+constexpr std::int64_t WEIGH_PIECES_A_MEMBER = 4;
+// The stages that the slots of a shared grid hold at most, beside one go's: for gos of stretches
+// of thousands of passes, fewer gos under way. One thread keeps two: a range's values stay in its
+// cache for the second go, and no go waits for another's range.
+constexpr std::size_t MOST_SLOT_VALUES = std::size_t{1} << 18;
+constexpr std::size_t ONE_THREADS_RING = 2;
+
+// A scratch buffer of at least `values`, kept where it is large enough; false where it cannot be
+// had.
+bool make_room(scratch_buffer& buffer, std::size_t& held, std::size_t values) {
+  if (held < values) {
+    buffer = allocate_scratch(values);
+    held = buffer == nullptr ? 0 : values;
+  }
+  return buffer != nullptr;
+}
 
 }  // namespace
 
@@ -48,174 +66,233 @@ std::int32_t pass_runner::block_passes(std::int32_t values_left) {
   return passes > 0 ? passes : kernels_.wave_passes;
 }
 
+void pass_runner::start_team(std::int32_t members) {
+  // As many threads as the first shared block wants, the largest: the blocks after it have
+  // fewer values, and an idle thread would only take turns at the processor from the others.
+  // A team on every processor keeps each worker to one: left to the system, the members move
+  // about among each other and the other work on the machine (doc/performance.md).
+  team_ = std::make_unique<thread_team>(members, members == usable_processors());
+}
+
 void pass_runner::run(std::int32_t first, std::int32_t last, const progress_follower* progress) {
   last = std::min(last, count_);
   const std::int32_t start = first;
   while (first < last) {
-    const block_plan plan = plan_block(kernels_, count_ - first, threads_at_hand());
+    block_plan plan = plan_block(kernels_, count_ - first, threads_at_hand());
+    if (plan.members > 1 && team_ == nullptr) {
+      if (count_ - first < kernels_.fewest_values_for_threads) {
+        // Too short a sort to pay for starting the threads; once they are, smaller blocks
+        // share them too.
+        plan = plan_block(kernels_, count_ - first, 1);
+      } else {
+        start_team(plan.members);
+        // For the team that started, which may be smaller.
+        plan = plan_block(kernels_, count_ - first, threads_at_hand());
+      }
+    }
     if (plan.passes == 0) {
       kernels_.wave(values_, count_, first, last);
       return;
     }
-    const std::int32_t passes = std::min(plan.passes, last - first);
+    plan.passes = std::min(plan.passes, last - first);
     if (progress == nullptr) {
-      run_block(first, passes, plan.members);
+      run_block(first, plan);
     } else {
       // The block's share of its passes, as a share of all that this call runs.
       const progress_follower block_progress{
-          [progress, before = first - start, passes, all = last - start](double share) {
-            progress->report((before + share * passes) / all);
-          },
+          [progress, before = first - start, passes = plan.passes,
+           all = last - start](double share) { progress->report((before + share * passes) / all); },
           progress->every};
-      run_block(first, passes, plan.members, &block_progress);
+      run_block(first, plan, &block_progress);
     }
-    first += passes;
+    first += plan.passes;
+    // Fewer values share fewer threads: the workers that not even all of them would have for
+    // the next block have no block after, and end while the others go on.
+    if (plan.members > 1) {
+      team_->keep(
+          std::clamp(plan_block(kernels_, count_ - first, threads_).members, 1, team_->size()));
+    }
   }
 }
 
-bool pass_runner::make_room(std::size_t values) {
-  if (scratch_values_ < values) {
-    scratch_ = allocate_scratch(values);
-    scratch_values_ = scratch_ == nullptr ? 0 : values;
-  }
-  return scratch_ != nullptr;
+int pass_runner::make_copies(const block_plan& plan, std::int32_t values_left,
+                             std::size_t copy_stride) {
+  // Copies, so that a member can run a piece whose runner has stalled; where they cannot be had,
+  // the pieces run in one, each by one member.
+  if (plan.members > 1 && make_room(copies_, copies_values_, range_ledger::COPIES * copy_stride))
+    return range_ledger::COPIES;
+  if (plan.kind == piece_kind::wave) return 1;
+  return make_room(copies_, copies_values_, static_cast<std::size_t>(values_left)) ? 1 : 0;
 }
 
-void pass_runner::run_block(std::int32_t first, std::int32_t passes, std::int32_t members,
-                            const progress_follower* progress) {
-  if (members > 1) {
-    run_shared_wave(first, passes, members, progress);
-  } else {
-    run_block_of_stretches(first, passes, progress);
-  }
-}
-
-void pass_runner::run_block_of_stretches(std::int32_t first, std::int32_t passes,
-                                         const progress_follower* progress) {
-  const std::int32_t values_left = count_ - first;
-  if (stages_ == nullptr) {
-    stages_ = allocate_scratch(static_cast<std::size_t>(kernels_.levels) *
-                               static_cast<std::size_t>(kernels_.width));
-  }
-  if (kernels_.sweep == nullptr || stages_ == nullptr ||
-      !make_room(static_cast<std::size_t>(values_left))) {
-    kernels_.wave(values_, count_, first, first + passes);
-    return;
-  }
-  run_stretch_block(
-      {&kernels_, values_ + first, values_left, passes, scratch_.get(), stages_.get(), progress});
-}
-
-void pass_runner::make_members(std::int32_t members) {
+bool pass_runner::make_grid_room(std::int32_t members, std::int32_t ranges,
+                                 std::size_t slot_values) {
   const auto size = static_cast<std::size_t>(members);
-  const std::int32_t ranges = ranges_for(members);
-  ledgers_ = std::vector<range_ledger>(static_cast<std::size_t>(ranges));
-  reports_.assign(size, member_report{});
-  activities_ =
-      std::make_unique<member_activity[]>(size);  // NOLINT(cppcoreguidelines-avoid-c-arrays)
-  slots_ = allocate_scratch(static_cast<std::size_t>(ring_for(ranges)) * slot_stride(kernels_));
-  member_stages_ = allocate_scratch(size * slot_stride(kernels_));
+  if (!make_room(slots_, slots_values_, slot_values) ||
+      !make_room(member_stages_, member_stages_values_, size * slot_values)) {
+    return false;
+  }
+  if (ledgers_.size() < static_cast<std::size_t>(ranges))
+    ledgers_ = std::vector<range_ledger>(static_cast<std::size_t>(ranges));
+  if (reports_.size() < size) {
+    reports_.assign(size, member_report{});
+    activities_ =
+        std::make_unique<member_activity[]>(size);  // NOLINT(cppcoreguidelines-avoid-c-arrays)
+  }
+  return true;
 }
 
-void pass_runner::run_shared_wave(std::int32_t first, std::int32_t passes, std::int32_t members,
-                                  const progress_follower* progress) {
-  if (team_ == nullptr) {
-    // As many threads as the first shared wave wants, the largest: the waves after it have
-    // fewer values, and an idle thread would only take turns at the processor from the others.
-    // A team on every processor keeps each worker to one: left to the system, the members move
-    // about among each other and the other work on the machine (200,000 values on 8 processors
-    // of an AMD family 26 beside 4 busy loops: 0.084 to 0.089 s bound, 0.102 to 0.104 s not).
-    team_ = std::make_unique<thread_team>(members, members == usable_processors());
-    make_members(team_->size());
+void pass_runner::run_block(std::int32_t first, block_plan plan,
+                            const progress_follower* progress) {
+  const std::int32_t values_left = count_ - first;
+  if (plan.members > 1) {
+    if (team_ == nullptr) start_team(plan.members);
+    plan.members = std::min(plan.members, team_->size());
   }
-  members = std::min(members, team_->size());
-  if (members == 1 || slots_ == nullptr || member_stages_ == nullptr) {
-    kernels_.wave(values_, count_, first, first + passes);
+  // A wave on one thread needs no grid.
+  if (plan.members == 1 && plan.kind == piece_kind::wave) {
+    kernels_.wave(values_, count_, first, first + plan.passes);
     return;
   }
-  const std::int32_t values_left = count_ - first;
-  std::int32_t* const values = values_ + first;
-  // The ranges of the team, of the fewest values a range or more.
-  const std::int32_t ranges =
-      std::clamp(values_left / kernels_.fewest_values_a_range, 1, ranges_for(members));
-  for (std::int32_t range = 0; range < ranges; ++range) {
-    ledgers_[static_cast<std::size_t>(range)].start_over();
-  }
-  // Copies of the values, so that a member can run a piece whose runner has stalled; where they
-  // cannot be had, the pieces run in place, each by one member.
   const std::size_t copy_stride =
       (static_cast<std::size_t>(values_left) + SCRATCH_ALIGNMENT_VALUES - 1) /
       SCRATCH_ALIGNMENT_VALUES * SCRATCH_ALIGNMENT_VALUES;
-  const int copies = make_room(range_ledger::COPIES * copy_stride) ? range_ledger::COPIES : 1;
-  if (copies > 1) std::copy_n(values, values_left, scratch_.get());
-  const shared_wave wave{&kernels_,
-                         values,
-                         values_left,
-                         passes,
-                         members,
-                         ranges,
-                         scratch_.get(),
-                         copies,
-                         copy_stride,
-                         ring_for(ranges),
-                         slots_.get(),
-                         member_stages_.get(),
-                         slot_stride(kernels_),
-                         ledgers_.data(),
-                         reports_.data(),
-                         activities_.get(),
-                         progress};
-  // One thread would run each go over the values from its first pass on.
-  std::int64_t one_thread_steps = 0;
-  for (std::int32_t pass = 0; pass < passes; pass += kernels_.wave_passes) {
-    one_thread_steps += values_left - pass;
-  }
-  const auto start = clock_type::now();
-  auto member_part = [&wave](std::int32_t member) noexcept {
-    run_shared_wave_member(wave, member);
-  };
-  sharing_ranges_.store(ranges, std::memory_order_relaxed);
-  sharing_members_.store(members, std::memory_order_relaxed);
-  sharing_.store(true, std::memory_order_release);
-  team_->run(members, member_part);
-  sharing_.store(false, std::memory_order_relaxed);
-  // Each range's values back from the copy that holds them, but for the places of the passes
-  // run, which hold their minima already.
-  if (copies > 1) {
-    for (std::int32_t range = 0; range < ranges; ++range) {
-      const std::int32_t* const from =
-          scratch_.get() +
-          static_cast<std::size_t>(ledgers_[static_cast<std::size_t>(range)].now().current) *
-              copy_stride;
-      const std::int32_t begin = std::max(range_start(wave, range), passes);
-      const std::int32_t end = range_start(wave, range + 1);
-      if (begin < end) std::copy(from + begin, from + end, values + begin);
+  int copies = make_copies(plan, values_left, copy_stride);
+  if (copies == 0) {
+    // Stretches need a buffer to lay the values out in: without, the wave runs in place.
+    plan.kind = piece_kind::wave;
+    shape_grid(kernels_, values_left, plan);
+    if (plan.members == 1) {
+      kernels_.wave(values_, count_, first, first + plan.passes);
+      return;
     }
+    copies = 1;
   }
-  follow_speed(members, one_thread_steps,
-               std::chrono::duration<double>(clock_type::now() - start).count());
+  piece_grid grid{.kernels = &kernels_,
+                  .kind = plan.kind,
+                  .values = values_ + first,
+                  .count = values_left,
+                  .passes = plan.passes,
+                  .go_passes = plan.go_passes,
+                  .members = plan.members,
+                  .ranges = plan.ranges,
+                  .copies_of_values = copies_.get(),
+                  .copies = copies,
+                  .copy_stride = copy_stride,
+                  .ring = 0,
+                  .slots = nullptr,
+                  .member_stages = nullptr,
+                  .slot_stride = slot_stride(plan.go_passes),
+                  .ledgers = nullptr,
+                  .reports = nullptr,
+                  .activities = nullptr,
+                  .members_wanted = &members_wanted_,
+                  .progress = progress,
+                  .follower = nullptr};
+  const std::size_t most_ring = plan.members == 1
+                                    ? ONE_THREADS_RING
+                                    : std::max<std::size_t>(MOST_SLOT_VALUES / grid.slot_stride, 2);
+  grid.ring = static_cast<std::int32_t>(
+      std::min<std::size_t>({static_cast<std::size_t>(gos_of(grid)),
+                             static_cast<std::size_t>(ring_for(grid.ranges)), most_ring}));
+  if (!make_grid_room(plan.members, plan.ranges,
+                      static_cast<std::size_t>(grid.ring) * grid.slot_stride)) {
+    kernels_.wave(values_, count_, first, first + plan.passes);
+    return;
+  }
+  grid.slots = slots_.get();
+  grid.member_stages = member_stages_.get();
+  grid.ledgers = ledgers_.data();
+  grid.reports = reports_.data();
+  grid.activities = activities_.get();
+  run_grid(grid, plan);
 }
 
-// One thread would have run the wave at the pace of the fastest member while it ran pieces:
-// other work on the machine slows a member's pieces only where it takes the member's processor
-// from it. A team slower than that is halved, since other work holds its members back, and one
-// that reaches most of its members' worth may try one more.
-void pass_runner::follow_speed(std::int32_t members, std::int64_t one_thread_steps,
-                               double wave_seconds) {
-  double fastest = 0.0;
-  for (std::size_t member = 0; member < static_cast<std::size_t>(members); ++member) {
-    const member_report& report = reports_[member];
-    if (report.busy_seconds > 0.0) {
-      fastest = std::max(fastest, static_cast<double>(report.steps) / report.busy_seconds);
+void pass_runner::run_grid(piece_grid& grid, const block_plan& plan) {
+  for (std::int32_t range = 0; range < grid.ranges; ++range) grid.ledgers[range].start_over();
+  std::fill_n(grid.reports, grid.members, member_report{});
+  members_wanted_.store(grid.members, std::memory_order_relaxed);
+  lay_out(grid);
+  const auto start = clock_type::now();
+  if (grid.members == 1) {
+    run_grid_member(grid, 0);
+  } else {
+    weighed_from_ = start;
+    weighed_exchanges_ = 0;
+    weighed_cpu_seconds_ = 0.0;
+    for (std::int32_t member = 0; member < grid.members; ++member) {
+      grid.activities[member].set_cpu_seconds(0.0);
+      grid.activities[member].set_seconds_an_exchange(0.0);
     }
+    const team_follower follower{[this, &grid](std::int64_t exchanges, double seconds_an_exchange) {
+                                   return weigh_team(grid, exchanges, seconds_an_exchange);
+                                 },
+                                 WEIGH_EVERY};
+    grid.follower = &follower;
+    auto member_part = [&grid](std::int32_t member) noexcept { run_grid_member(grid, member); };
+    sharing_ranges_.store(grid.ranges, std::memory_order_relaxed);
+    sharing_members_.store(grid.members, std::memory_order_relaxed);
+    sharing_.store(true, std::memory_order_release);
+    team_->run(grid.members, member_part);
+    sharing_.store(false, std::memory_order_relaxed);
+    grid.follower = nullptr;
   }
-  if (fastest <= 0.0 || wave_seconds <= 0.0) return;
-  const double speedup = static_cast<double>(one_thread_steps) / fastest / wave_seconds;
+  lay_back(grid);
+  if (grid.members > 1)
+    follow_speed(grid, plan, std::chrono::duration<double>(clock_type::now() - start).count());
+}
+
+// Called by the calling thread while a shared grid runs: the members that should go on. Over
+// each stretch of WEIGH_OVER, one thread on a processor of its own would have run the pieces
+// published at the pace of the calling thread's fastest piece: other work on the machine slows a
+// piece only where it takes the member's processor from it. Against the processor time that the
+// members used meanwhile, the rest is what the team wasted waiting, spinning and running pieces
+// twice, which other work on the same processors would have had. A team that wastes too much is
+// halved, and none keeps more members than the processors the process may now use.
+std::int32_t pass_runner::weigh_team(const piece_grid& grid, std::int64_t exchanges,
+                                     double seconds_an_exchange) {
+  const auto now = clock_type::now();
+  const std::int32_t wanted = members_wanted_.load(std::memory_order_relaxed);
+  std::int32_t members = std::min(wanted, usable_processors());
+  const std::int64_t pieces = std::int64_t{grid.ranges} * gos_of(grid);
+  const std::int64_t enough = exchanges_of(grid) / pieces * WEIGH_PIECES_A_MEMBER * grid.members;
+  if ((now - weighed_from_ >= WEIGH_OVER && exchanges - weighed_exchanges_ >= enough) ||
+      now - weighed_from_ >= 4 * WEIGH_OVER) {
+    double cpu_seconds = 0.0;
+    for (std::int32_t member = 0; member < grid.members; ++member)
+      cpu_seconds += grid.activities[member].cpu_seconds();
+    const double used = cpu_seconds - weighed_cpu_seconds_;
+    const double work = static_cast<double>(exchanges - weighed_exchanges_) * seconds_an_exchange;
+    members = members_to_keep(members, work, used);
+    weighed_from_ = now;
+    weighed_exchanges_ = exchanges;
+    weighed_cpu_seconds_ = cpu_seconds;
+  }
+  if (members != wanted) {
+    team_limit_ = std::min(team_limit_, members);
+    limited_at_ = now;
+  }
+  return members;
+}
+
+// After a shared grid: one thread would have run it at the pace of the fastest piece of any
+// member. A team slower than that is halved, and one that reaches most of its members' worth
+// may try one more.
+void pass_runner::follow_speed(const piece_grid& grid, const block_plan& plan, double seconds) {
+  double fastest = 0.0;
+  for (std::int32_t member = 0; member < grid.members; ++member) {
+    const double pace = grid.reports[member].fastest;
+    if (pace > 0.0) fastest = fastest == 0.0 ? pace : std::min(fastest, pace);
+  }
+  if (fastest <= 0.0 || seconds <= 0.0) return;
+  const double speedup = static_cast<double>(exchanges_of(grid)) * fastest * plan.worth / seconds;
+  const std::int32_t members = members_wanted_.load(std::memory_order_relaxed);
   if (speedup < 1.0) {
-    team_limit_ = std::max(1, members / 2);
+    team_limit_ = std::max(1, std::min(team_limit_, grid.members / 2));
     limited_at_ = clock_type::now();
-  } else if (speedup >= GROW_FROM * members && members == team_limit_) {
-    team_limit_ = std::min(members + 1, threads_);
+  } else if (speedup >= GROW_FROM * grid.members && members == grid.members &&
+             grid.members == team_limit_) {
+    team_limit_ = std::min(grid.members + 1, threads_);
   }
 }
 
@@ -235,6 +312,11 @@ std::string pass_runner::whereabouts() const {
              (standing.publishing ? ", publishing" : "") + "\n";
   }
   return lines + team_->whereabouts();
+}
+
+std::int32_t members_to_keep(std::int32_t members, double work, double used) {
+  if (used > 0.0 && work < LEAST_EFFICIENCY * used) return std::max(1, members / 2);
+  return members;
 }
 
 std::int32_t threads_to_start(std::int32_t threads) {

@@ -10,21 +10,24 @@
 #include <string>
 #include <vector>
 
+#include "sequences/exchange/block_plan.hpp"
 #include "sequences/exchange/kernels.hpp"
+#include "sequences/exchange/piece_grid.hpp"
 #include "sequences/exchange/progress_follower.hpp"
 #include "sequences/exchange/scratch.hpp"
-#include "sequences/exchange/shared_wave.hpp"
 #include "util/thread_team.hpp"
 
 namespace intsort::detail {
 
-// Runs the passes of one sort over values[0, count) with a set's kernels: on one thread in
-// blocks of stretches while they pay, through a scratch buffer that it allocates when the first
-// block does and keeps, and on up to `threads` threads in waves that they share, as many as the
-// first shared wave wants, started for it and kept too. Where a buffer cannot be had, the wave
-// runs on one thread, and where a thread cannot be started, fewer share the waves. After each
-// shared wave it compares the wave's speed with one thread's: a team that falls behind shrinks
-// for the waves that follow, and one that keeps up grows again.
+// Runs the passes of one sort over values[0, count) with a set's kernels, block after block as
+// plan_block says: grids of pieces (piece_grid.hpp) on one thread or on up to `threads`, then the
+// wave for the last passes. It keeps one set of scratch buffers for all the blocks, grown as a
+// block needs, and one team of threads, as many as the first shared block wants, started for it
+// where the values left are at least the kernels' fewest values for threads.
+// Where a buffer cannot be had, a block runs with fewer copies of the values, or as the wave on
+// one thread, and where a thread cannot be started, fewer share the blocks. While a shared block
+// runs, and after it, the team is weighed against one thread: a team that falls behind shrinks,
+// for the rest of the block and the blocks that follow, and one that keeps up grows again.
 class pass_runner {
  public:
   pass_runner(const path_kernels& kernels, std::int32_t* values, std::int32_t count,
@@ -38,32 +41,39 @@ class pass_runner {
   // block runs. Requires 0 <= first.
   void run(std::int32_t first, std::int32_t last, const progress_follower* progress = nullptr);
 
-  // Runs passes [first, first + passes) as one block: a wave shared by `members` threads, or by
-  // as many as could be started, or with one member a block of stretches, telling `progress`,
-  // where given, the share of it done. Requires 0 < passes < count - first, and with one member
-  // passes <= (count - first) / width.
-  void run_block(std::int32_t first, std::int32_t passes, std::int32_t members,
-                 const progress_follower* progress = nullptr);
+  // Runs passes [first, first + plan.passes) as one block, as `plan` says (shape_grid), on
+  // plan.members threads or as many as could be started, telling `progress`, where given, the
+  // share of it done. Requires 0 < plan.passes < count - first.
+  void run_block(std::int32_t first, block_plan plan, const progress_follower* progress = nullptr);
 
-  // The most threads the next blocks may share: at first `threads`, then what the waves' speeds
-  // allow, and one more about every second while that is fewer.
+  // The most threads the next blocks may share: at first `threads`, then what the teams' speeds
+  // and the processors the process may use allow, and one more about every second while that is
+  // fewer.
   [[nodiscard]] std::int32_t team_limit() const { return team_limit_; }
 
-  // Where each member of the wave that threads share now stands, each range's ledger and the
-  // team, one line each; empty while no such wave runs. Safe from any thread while the runner
-  // lives: for a report of a wave that has stopped moving.
+  // The threads that the team of the shared blocks started with, the calling thread among them; 0
+  // before any block is shared.
+  [[nodiscard]] std::int32_t threads_started() const {
+    return team_ == nullptr ? 0 : team_->started();
+  }
+
+  // Where each member of the grid that threads share now stands, each range's ledger and the
+  // team, one line each; empty while no such grid runs. Safe from any thread while the runner
+  // lives: for a report of a grid that has stopped moving.
   [[nodiscard]] std::string whereabouts() const;
 
  private:
   [[nodiscard]] std::int32_t threads_at_hand();
-  bool make_room(std::size_t values);
-  void run_block_of_stretches(std::int32_t first, std::int32_t passes,
-                              const progress_follower* progress);
-  void run_shared_wave(std::int32_t first, std::int32_t passes, std::int32_t members,
-                       const progress_follower* progress);
-  // The ledgers, slots and reports of waves shared by up to `members` threads.
-  void make_members(std::int32_t members);
-  void follow_speed(std::int32_t members, std::int64_t one_thread_steps, double wave_seconds);
+  void start_team(std::int32_t members);
+  // The copies of the values that a block of `plan` over `values_left` values gets: up to
+  // range_ledger::COPIES, 1 where only one can be had (for a wave, `values` itself), and 0 where
+  // not even that.
+  int make_copies(const block_plan& plan, std::int32_t values_left, std::size_t copy_stride);
+  bool make_grid_room(std::int32_t members, std::int32_t ranges, std::size_t slot_values);
+  void run_grid(piece_grid& grid, const block_plan& plan);
+  [[nodiscard]] std::int32_t weigh_team(const piece_grid& grid, std::int64_t exchanges,
+                                        double seconds_an_exchange);
+  void follow_speed(const piece_grid& grid, const block_plan& plan, double seconds);
 
   const path_kernels& kernels_;
   std::int32_t* values_;
@@ -71,21 +81,40 @@ class pass_runner {
   std::int32_t threads_;
   std::int32_t team_limit_;
   std::chrono::steady_clock::time_point limited_at_;  // when team_limit_ last changed
-  scratch_buffer scratch_;
-  std::size_t scratch_values_ = 0;
-  scratch_buffer stages_;  // a block of stretches' packet
   std::unique_ptr<thread_team> team_;
+  scratch_buffer copies_;
+  std::size_t copies_values_ = 0;
   scratch_buffer slots_;
+  std::size_t slots_values_ = 0;
   scratch_buffer member_stages_;
+  std::size_t member_stages_values_ = 0;
   std::vector<range_ledger> ledgers_;
   std::unique_ptr<member_activity[]> activities_;  // NOLINT(cppcoreguidelines-avoid-c-arrays)
   std::vector<member_report> reports_;
-  // Whether a wave that threads share runs, published after the members' state is made, and its
-  // members and ranges, which a report may read while the next wave is set up.
+  std::atomic<std::int32_t> members_wanted_{0};
+  // Where the team's weighing of the grid under way started: then, the compare-exchanges done by
+  // then, and the processor time its members had used.
+  std::chrono::steady_clock::time_point weighed_from_;
+  std::int64_t weighed_exchanges_ = 0;
+  double weighed_cpu_seconds_ = 0.0;
+  // Whether a grid that threads share runs, published after the members' state is made, and its
+  // members and ranges, which a report may read while the next grid is set up.
   std::atomic<bool> sharing_{false};
   std::atomic<std::int32_t> sharing_members_{0};
   std::atomic<std::int32_t> sharing_ranges_{0};
 };
+
+// The least share of a team's processor time that its pieces must make good, as one thread on a
+// processor of its own would have taken for them: beside other work that keeps the processors
+// busy, the members of four sorts sharing five processors made good 0.7 to 0.9 of theirs, and
+// threads that waste more hold back the other work more than they speed the sort
+// (doc/performance.md).
+inline constexpr double LEAST_EFFICIENCY = 0.5;
+
+// The members of `members` that should go on after their pieces made good `work` seconds of one
+// thread's work with `used` seconds of processor time (unknown where 0): half as many where that
+// is less than LEAST_EFFICIENCY, at least one.
+[[nodiscard]] std::int32_t members_to_keep(std::int32_t members, double work, double used);
 
 // The threads that a sort asked to use `threads` starts: no more than the processors the process
 // may run on, since a thread beyond them only takes turns with the others.
