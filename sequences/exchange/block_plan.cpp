@@ -57,7 +57,8 @@ double fill_share(const path_kernels& kernels, std::int32_t go_passes) {
 
 // The members that the compare-exchanges of a block over `values_left` values keep busy enough.
 std::int32_t members_for_work(std::int32_t values_left) {
-  const double passes = static_cast<double>(values_left / SHARE_DIVISOR);
+  const std::int32_t share = values_left / SHARE_DIVISOR;
+  const auto passes = static_cast<double>(share);
   const double exchanges = passes * (values_left - passes / 2);
   return static_cast<std::int32_t>(std::min(exchanges / FEWEST_EXCHANGES_A_MEMBER, 1e9));
 }
