@@ -9,6 +9,8 @@
 
 #include "intsort/sequences/exchange_passes.hpp"
 #include "intsort/sequences/int_array.hpp"
+#include "sequences/exchange/block_plan.hpp"
+#include "sequences/exchange/kernels.hpp"
 #include "tests/support/sort_check.hpp"
 
 namespace intsort {
@@ -87,6 +89,40 @@ TEST(ExchangeSortInBlocks, SortsOnTheForcedSetAndReportsEveryBlock) {
       EXPECT_EQ(reported.back(), total) << path.name << ", " << count << " values";
     }
   }
+}
+
+// A block that one thread runs as a grid of several pieces tells how far it is before it ends,
+// whatever the clock says: the first piece done is reported at once, so a status line moves
+// within the first block, however long it runs. On every set whose blocks of stretches begin at
+// a count that a test sorts quickly.
+TEST(ExchangeSortProgress, ABlockOfSeveralPiecesReportsBeforeItEnds) {
+  constexpr std::int32_t MOST_VALUES = 20000;
+  bool tried = false;
+  for (const instruction_set_path& path : instruction_set_paths()) {
+    if (!can_run(path.set)) continue;
+    const detail::path_kernels& kernels = detail::kernels_of(path.set);
+    const std::int32_t count = std::max(kernels.fewest_values, 4000);
+    const detail::block_plan plan = detail::plan_block(kernels, count, 1);
+    if (count > MOST_VALUES || plan.kind != detail::piece_kind::stretches ||
+        (plan.ranges == 1 && plan.passes <= plan.go_passes)) {
+      continue;
+    }
+    tried = true;
+    const scoped_instruction_set forced(path.set);
+    std::vector<std::int32_t> values(static_cast<std::size_t>(count));
+    for (std::int32_t i = 0; i < count; ++i)
+      values[static_cast<std::size_t>(i)] = (i * 7919) % 1009 - 500;
+    std::vector<std::int64_t> reported;
+    int_array array{values.data(), count};
+    exchange_sort(array, [&](std::int64_t done, std::int64_t) { reported.push_back(done); });
+    const std::int64_t first_block = blocks_done(path.set, count).front();
+    EXPECT_TRUE(std::ranges::any_of(
+        reported, [first_block](std::int64_t done) { return done > 0 && done < first_block; }))
+        << path.name << ", " << count << " values";
+  }
+  if (!tried)
+    GTEST_SKIP() << "no set here runs a block of stretches in pieces below " << MOST_VALUES
+                 << " values";
 }
 
 TEST(ExchangeSortProgress, ReportsNothingBelowTwoValues) {
