@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cmath>  // std::abs
 #include <cstdint>
 #include <cstdlib>  // std::getenv
 #include <functional>
@@ -336,6 +337,38 @@ TEST_P(PieceGrid, WavesRunThePassesAsThePlainLoopDoes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryShape, PieceGrid, ::testing::ValuesIn(block_rows()), ROW_NAME);
+
+// The ranges of counts up to the largest a sort takes, cut for as many members as threads ask:
+// the first starts at 0 and the last ends at the count, each starts where the one before ends,
+// on a whole number of the kind's unit, and none is more than a unit off an equal share.
+TEST(PieceGridRanges, CutAnyCountIntoEqualRangesOfWholeUnits) {
+  for (const instruction_set_path& path : instruction_set_paths()) {
+    const detail::path_kernels& kernels = detail::kernels_of(path.set);
+    for (const detail::piece_kind kind :
+         {detail::piece_kind::wave, detail::piece_kind::stretches}) {
+      const std::int64_t unit = detail::range_unit(kind, kernels);
+      for (const std::int32_t count : {MAX, MAX - 1, 35'800'000, 1000}) {
+        for (const std::int32_t ranges : {1, 60, 64, 4 * 256}) {
+          const detail::piece_grid grid{
+              .kernels = &kernels, .kind = kind, .count = count, .ranges = ranges};
+          const std::string where = std::string(path.name) + ", " + std::to_string(count) +
+                                    " values, " + std::to_string(ranges) + " ranges";
+          const double share = static_cast<double>(count) / ranges;
+          EXPECT_EQ(detail::range_start(grid, 0), 0) << where;
+          EXPECT_EQ(detail::range_start(grid, ranges), count) << where;
+          for (std::int32_t range = 1; range < ranges; ++range) {
+            const std::int64_t start = detail::range_start(grid, range);
+            ASSERT_EQ(start % unit, 0) << where << ", range " << range;
+            ASSERT_LE(std::abs(static_cast<double>(start) - share * range),
+                      2.0 * static_cast<double>(unit))
+                << where << ", range " << range;
+            ASSERT_GE(start, detail::range_start(grid, range - 1)) << where << ", range " << range;
+          }
+        }
+      }
+    }
+  }
+}
 
 // Where to split a sort of `count` values with `kernels` on `threads` threads: its ends, and one
 // pass either side of the first block's end, the second's, and the hand-over to the wave.

@@ -179,16 +179,9 @@ void pass_runner::run_block(std::int32_t first, block_plan plan,
                   .copies_of_values = copies_.get(),
                   .copies = copies,
                   .copy_stride = copy_stride,
-                  .ring = 0,
-                  .slots = nullptr,
-                  .member_stages = nullptr,
                   .slot_stride = slot_stride(plan.go_passes),
-                  .ledgers = nullptr,
-                  .reports = nullptr,
-                  .activities = nullptr,
                   .members_wanted = &members_wanted_,
-                  .progress = progress,
-                  .follower = nullptr};
+                  .progress = progress};
   const std::size_t most_ring = plan.members == 1
                                     ? ONE_THREADS_RING
                                     : std::max<std::size_t>(MOST_SLOT_VALUES / grid.slot_stride, 2);

@@ -53,30 +53,30 @@ struct team_follower {
 // member that finds no piece to run runs again one that has run far longer than a piece takes,
 // into a copy of its own; the first to finish publishes it (range_ledger.hpp).
 struct piece_grid {
-  const path_kernels* kernels;
-  piece_kind kind;
-  std::int32_t* values;  // the block's, from its first pass on: values[0, count)
-  std::int32_t count;
-  std::int32_t passes;     // 0 < passes < count
-  std::int32_t go_passes;  // for stretches, a whole number of groups
-  std::int32_t members;    // the team's members, who run the grid
-  std::int32_t ranges;
+  const path_kernels* kernels{};
+  piece_kind kind{};
+  std::int32_t* values{};  // the block's, from its first pass on: values[0, count)
+  std::int32_t count{};
+  std::int32_t passes{};     // 0 < passes < count
+  std::int32_t go_passes{};  // for stretches, a whole number of groups
+  std::int32_t members{};    // the team's members, who run the grid
+  std::int32_t ranges{};
   // `copies` copies of values[0, count), copy_stride apart and aligned for any vector, in the
   // layout of the kind's pieces (lay_out), which hold the values while the grid runs; a wave with
   // one copy runs in `values` itself.
-  std::int32_t* copies_of_values;
-  int copies;
-  std::size_t copy_stride;
-  std::int32_t ring;            // gos whose stages are kept at once, in `slots`
-  std::int32_t* slots;          // per go under way, its stages, slot_stride apart
-  std::int32_t* member_stages;  // per member, a go's stages, slot_stride apart
-  std::size_t slot_stride;
-  range_ledger* ledgers;  // per range; all started over
-  member_report* reports;
-  member_activity* activities;
-  std::atomic<std::int32_t>* members_wanted;  // members from this on leave between pieces
-  const progress_follower* progress;          // null where nobody follows
-  const team_follower* follower;              // null where nobody weighs the team
+  std::int32_t* copies_of_values{};
+  int copies{};
+  std::size_t copy_stride{};
+  std::int32_t ring{};            // gos whose stages are kept at once, in `slots`
+  std::int32_t* slots{};          // per go under way, its stages, slot_stride apart
+  std::int32_t* member_stages{};  // per member, a go's stages, slot_stride apart
+  std::size_t slot_stride{};
+  range_ledger* ledgers{};  // per range; all started over
+  member_report* reports{};
+  member_activity* activities{};
+  std::atomic<std::int32_t>* members_wanted{};  // members from this on leave between pieces
+  const progress_follower* progress{};          // null where nobody follows
+  const team_follower* follower{};              // null where nobody weighs the team
 };
 
 // For tests: called by a member as it starts a piece it has claimed, so that a test can hold the
