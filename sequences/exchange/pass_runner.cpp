@@ -223,11 +223,9 @@ void pass_runner::run_grid(piece_grid& grid, const block_plan& plan) {
                                  WEIGH_EVERY};
     grid.follower = &follower;
     auto member_part = [&grid](std::int32_t member) noexcept { run_grid_member(grid, member); };
-    sharing_ranges_.store(grid.ranges, std::memory_order_relaxed);
-    sharing_members_.store(grid.members, std::memory_order_relaxed);
-    sharing_.store(true, std::memory_order_release);
+    set_sharing(true, grid);
     team_->run(grid.members, member_part);
-    sharing_.store(false, std::memory_order_relaxed);
+    set_sharing(false, grid);
     grid.follower = nullptr;
   }
   lay_back(grid);
@@ -289,11 +287,19 @@ void pass_runner::follow_speed(const piece_grid& grid, const block_plan& plan, d
   }
 }
 
+void pass_runner::set_sharing(bool sharing, const piece_grid& grid) {
+  const std::lock_guard<std::mutex> hold(sharing_lock_);
+  sharing_ = sharing;
+  sharing_members_ = grid.members;
+  sharing_ranges_ = grid.ranges;
+}
+
 std::string pass_runner::whereabouts() const {
-  if (!sharing_.load(std::memory_order_acquire)) return {};
+  const std::lock_guard<std::mutex> hold(sharing_lock_);
+  if (!sharing_) return {};
   std::string lines;
-  const std::int32_t members = sharing_members_.load(std::memory_order_relaxed);
-  const std::int32_t ranges = sharing_ranges_.load(std::memory_order_relaxed);
+  const std::int32_t members = sharing_members_;
+  const std::int32_t ranges = sharing_ranges_;
   for (std::int32_t member = 0; member < members; ++member) {
     lines += "member " + std::to_string(member) + " " +
              activities_[static_cast<std::size_t>(member)].describe() + "\n";

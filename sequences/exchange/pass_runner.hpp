@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,8 @@ class pass_runner {
   int make_copies(const block_plan& plan, std::int32_t values_left, std::size_t copy_stride);
   bool make_grid_room(std::int32_t members, std::int32_t ranges, std::size_t slot_values);
   void run_grid(piece_grid& grid, const block_plan& plan);
+  // Tells whereabouts() whether `grid` is shared now.
+  void set_sharing(bool sharing, const piece_grid& grid);
   [[nodiscard]] std::int32_t weigh_team(const piece_grid& grid, std::int64_t exchanges,
                                         double seconds_an_exchange);
   void follow_speed(const piece_grid& grid, const block_plan& plan, double seconds);
@@ -97,11 +100,13 @@ class pass_runner {
   std::chrono::steady_clock::time_point weighed_from_;
   std::int64_t weighed_exchanges_ = 0;
   double weighed_cpu_seconds_ = 0.0;
-  // Whether a grid that threads share runs, published after the members' state is made, and its
-  // members and ranges, which a report may read while the next grid is set up.
-  std::atomic<bool> sharing_{false};
-  std::atomic<std::int32_t> sharing_members_{0};
-  std::atomic<std::int32_t> sharing_ranges_{0};
+  // Whether a grid that threads share runs, with its members and ranges: set and read under the
+  // lock, so that a report never reads the ledgers and activities while the runner makes them
+  // anew for the next grid.
+  mutable std::mutex sharing_lock_;
+  bool sharing_ = false;
+  std::int32_t sharing_members_ = 0;
+  std::int32_t sharing_ranges_ = 0;
 };
 
 // The least share of a team's processor time that its pieces must make good, as one thread on a
