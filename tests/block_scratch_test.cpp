@@ -39,6 +39,10 @@ using values_t = std::vector<std::int32_t>;
 // of SIZE_MAX, which the runtimes' aligned allocations would wrap to a small block, and values
 // whose bytes a size_t cannot count.
 TEST(BlockScratch, ABufferTheHeapCannotGiveIsNull) {
+  // The largest size let through leaves room for what the runtimes add to it, a page of
+  // bookkeeping and the alignment twice over, whatever the heap under test would refuse itself.
+  constexpr std::size_t ADDED_BYTES = 4096 + 2 * detail::SCRATCH_ALIGNMENT_BYTES;
+  EXPECT_LE(detail::most_scratch_values, (SIZE_MAX - ADDED_BYTES) / sizeof(std::int32_t));
   for (const std::size_t values : {detail::most_scratch_values, detail::most_scratch_values + 1,
                                    SIZE_MAX / sizeof(std::int32_t), SIZE_MAX}) {
     EXPECT_EQ(detail::allocate_scratch(values), nullptr) << values << " values";

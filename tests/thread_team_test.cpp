@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tests/support/watchdog.hpp"
+#include "util/thread_clock.hpp"
 #include "util/turn_counter.hpp"
 
 namespace intsort::detail {
@@ -55,6 +56,24 @@ TEST(TurnCounter, ARaiseWakesASleeperBeforeItsLimit) {
   counter.raise_to(1);
   sleeper.join();
   EXPECT_LT(slept, std::chrono::seconds(30));
+}
+
+// A thread that waits long for a count sleeps rather than spins: it leaves its processor to the
+// other work on the machine, using a small part of the time it waits.
+TEST(TurnCounter, AWaiterSleepsRatherThanSpins) {
+  constexpr std::chrono::milliseconds WAIT{500};
+  if (thread_cpu_seconds() < 0.0) GTEST_SKIP() << "the system does not tell a thread's time";
+  turn_counter counter;
+  double used = 0.0;
+  std::thread waiter([&] {
+    const double start = thread_cpu_seconds();
+    counter.wait_for(1);
+    used = thread_cpu_seconds() - start;
+  });
+  std::this_thread::sleep_for(WAIT);
+  counter.raise_to(1);
+  waiter.join();
+  EXPECT_LT(used, 0.5 * std::chrono::duration<double>(WAIT).count());
 }
 
 // Each job runs once for each member asked for and for no other, the calling thread's included,
