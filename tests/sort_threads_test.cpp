@@ -410,11 +410,15 @@ TEST(ThreadedSort, ABlockTellsItsProgressWhileItRuns) {
   if (sched_getaffinity(0, sizeof all, &all) != 0) std::_Exit(2);
   const cpu_set_t one = first_of(all);
   if (sched_setaffinity(0, sizeof one, &one) != 0) std::_Exit(3);
+  const pid_t parent = getpid();
   const pid_t busy = fork();
   if (busy < 0) std::_Exit(4);
   if (busy == 0) {
-    for (;;) {
+    // Busy until killed, or until the sort's process has ended however it ended, when the busy
+    // process is handed to another parent: it never outlives the test.
+    while (getppid() == parent) {
     }
+    std::_Exit(0);
   }
   values_t values = start;
   const auto count = static_cast<std::int32_t>(values.size());
