@@ -8,16 +8,16 @@
 #include "intsort/version.hpp"
 #include "util/descriptor_io.hpp"
 #include "util/diagnostics.hpp"
-#include "util/terminal.hpp"
 
 namespace intsort::detail {
 namespace {
 
 constexpr std::string_view USAGE =
-    "Usage: intsort [--help | --version] < numbers\n"
+    "Usage: intsort [-h | --help | --version] < numbers\n"
     "Reads a count and then that many integers from standard input, sorts them\n"
     "ascending, and writes to standard output every sorted value, the first half of\n"
-    "them again, and 16, each followed by one blank. Any other argument is ignored.\n"
+    "them again, and 16, each followed by one blank. Any other argument is ignored,\n"
+    "file names too: intsort < FILE sorts the numbers in FILE.\n"
     "\n"
     "INTSORT_THREADS=N in the environment sorts on up to N threads, 0 for as many\n"
     "as the process may use; one thread otherwise. The output is the same.\n"
@@ -48,14 +48,15 @@ int write_answer(std::string_view text) {
 
 std::optional<int> answer_option(const char* first_argument) {
   const std::string_view argument(first_argument);
-  if (argument == "--help") return write_answer(USAGE);
+  // -h too, since it is what most users try first.
+  if (argument == "--help" || argument == "-h") return write_answer(USAGE);
   if (argument == "--version") return write_answer(std::string("intsort ") + VERSION + "\n");
   return std::nullopt;
 }
 
 void note_ignored_arguments() {
-  if (!is_terminal(0)) return;
-  std::fputs("intsort: arguments are ignored; the numbers are read from standard input\n", stderr);
+  std::fputs("intsort: arguments are ignored; intsort reads standard input (intsort < FILE)\n",
+             stderr);
 }
 
 }  // namespace intsort::detail

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Whole runs with standard input on a terminal of the test's making: a command line that the run
 ignores is said so in one line on standard error, and the run is made as without it; no line is
-written for a run without arguments nor for --help or --version. (With standard input anything but
-a terminal, the run tests in tests/CMakeLists.txt check that standard error stays empty.)
+written for a run without arguments nor for --help, -h or --version. (With standard input anything
+but a terminal, the run tests in tests/CMakeLists.txt check the same line.)
 
 Usage: tests/ignored_arguments_run.py PROGRAM... (an emulator and its arguments may come first).
 """
@@ -12,7 +12,7 @@ import re
 import subprocess
 import sys
 
-NOTE = b"intsort: arguments are ignored; the numbers are read from standard input\n"
+NOTE = b"intsort: arguments are ignored; intsort reads standard input (intsort < FILE)\n"
 RUN = re.escape(b"3 8 3 16 ")
 
 # arguments, a pattern of the whole standard output, standard error
@@ -26,6 +26,7 @@ CASES = [
     ([], RUN, b""),
     (["--version"], rb"intsort \d+\.\d+\.\d+\n", b""),
     (["--help", "-n"], rb"Usage: intsort .*\n", b""),
+    (["-h"], rb"Usage: intsort .*\n", b""),
 ]
 
 
