@@ -25,11 +25,13 @@ constexpr std::string_view USAGE =
     "Exit status: 0 after a completed run, whatever the input; 1 for a refused\n"
     "count, or when standard input cannot be read, standard output cannot be\n"
     "written or memory runs out, with one line on standard error. Ctrl-C ends a\n"
-    "run by SIGINT, which the shell reports as 130.\n"
-    "\n"
 #ifdef _WIN32
+    "run as Windows ends a console program, with 0xC000013A (-1073741510 in cmd).\n"
+    "\n"
     "The manual: README.md, beside intsort.exe.\n";
 #else
+    "run by SIGINT, which the shell reports as 130.\n"
+    "\n"
     "The manual: man intsort.\n";
 #endif
 
