@@ -44,9 +44,10 @@ void exchange_sort_with_progress(benchmark::State& state) {
         int_array array{};
         array.data = values;
         array.count = count;
-        (void)exchange_sort(array, [&progress](std::int64_t done, std::int64_t total) {
-          progress.show(done, total);
-        });
+        (void)exchange_sort(
+            array, [&progress](std::int64_t done, std::int64_t total, const sort_run& run) {
+              progress.show(done, total, run);
+            });
       },
       std::ranges::less{});
 }

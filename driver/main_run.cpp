@@ -25,9 +25,10 @@ int read_sort_and_write(main_run_objects& objects) {
   {
     // A status line for a long sort at a terminal, gone before the first byte of output.
     detail::progress_line progress;
-    sorted = exchange_sort(objects.values, [&progress](std::int64_t done, std::int64_t total) {
-      progress.show(done, total);
-    });
+    sorted = exchange_sort(objects.values,
+                           [&progress](std::int64_t done, std::int64_t total, const sort_run& run) {
+                             progress.show(done, total, run);
+                           });
   }
   print_int_array(objects.values, sorted);
   print_int_array(objects.values, objects.values.count / 2);

@@ -2,9 +2,11 @@
 
 #include <algorithm>  // std::ranges::find_if
 #include <array>
+#include <cctype>  // std::toupper
 #include <cstddef>
 #include <cstdio>   // std::snprintf
 #include <cstdlib>  // std::getenv
+#include <new>      // std::bad_alloc
 #include <string>
 #include <string_view>
 #include <utility>
@@ -35,16 +37,37 @@ std::int64_t whole_seconds(progress_line::clock::duration duration) {
   return std::chrono::duration_cast<std::chrono::seconds>(duration).count();
 }
 
+// How the sort runs, in the user's words: "on 8 threads, AVX2".
+std::string run_text(const sort_run& run) {
+  std::string text =
+      run.threads == 1 ? "on one thread, " : "on " + std::to_string(run.threads) + " threads, ";
+  switch (run.set) {
+    case instruction_set::portable:
+      return text + "no vector instructions";
+    case instruction_set::avx512:
+      return text + "AVX-512";
+    default:
+      for (const char* letter = name(run.set); *letter != '\0'; ++letter)
+        text += static_cast<char>(std::toupper(static_cast<unsigned char>(*letter)));
+      return text;
+  }
+}
+
 // The widest wording that fits in `room` columns, or the narrowest cut to fit. `left` is empty
-// when there is no estimate.
-std::string fitted_text(const std::string& percent, const std::string& spent,
-                        const std::string& left, std::size_t room) {
-  const bool estimated = !left.empty();
-  const std::array<std::string, 3> wordings = {
-      "intsort: sorting, " + percent + " done, " + spent + " spent" +
-          (estimated ? ", about " + left + " left" : ""),
-      "intsort: " + percent + " done" + (estimated ? ", about " + left + " left" : ""),
-      percent + " done" + (estimated ? ", " + left + " left" : ""),
+// when there is no estimate, `how` when the sort does not say how it runs; how it runs goes
+// before the time spent.
+std::string fitted_text(const std::string& how, const std::string& percent,
+                        const std::string& spent, const std::string& left, std::size_t room) {
+  const std::string estimate = left.empty() ? "" : ", about " + left + " left";
+  const std::string plain =
+      "intsort: sorting, " + percent + " done, " + spent + " spent" + estimate;
+  const std::string running = "intsort: sorting " + how + ", " + percent + " done";
+  const std::array<std::string, 5> wordings = {
+      how.empty() ? plain : running + ", " + spent + " spent" + estimate,
+      how.empty() ? plain : running + estimate,
+      plain,
+      "intsort: " + percent + " done" + estimate,
+      percent + " done" + (left.empty() ? "" : ", " + left + " left"),
   };
   const auto fitting = std::ranges::find_if(
       wordings, [room](const std::string& text) { return text.size() <= room; });
@@ -88,16 +111,21 @@ progress_line::progress_line(terminal where, std::function<clock::time_point()> 
 
 progress_line::~progress_line() { erase(); }
 
-void progress_line::show(std::int64_t done, std::int64_t total) {
+void progress_line::show(std::int64_t done, std::int64_t total, std::optional<sort_run> run) {
   if (!terminal_.write) return;
   const clock::time_point now = now_();
   if (now < next_redraw_) return;
   next_redraw_ = now + REDRAW;
   // A job in the background leaves the terminal to the one in front; brought back, it draws again.
-  if (terminal_.in_foreground()) draw(done, total, now);
+  try {
+    if (terminal_.in_foreground()) draw(done, total, run, now);
+  } catch (const std::bad_alloc&) {
+    // The line is redrawn at the next report, where memory may be had again.
+  }
 }
 
-void progress_line::draw(std::int64_t done, std::int64_t total, clock::time_point now) {
+void progress_line::draw(std::int64_t done, std::int64_t total, const std::optional<sort_run>& run,
+                         clock::time_point now) {
   const clock::duration spent = now - start_;
   const auto percent = static_cast<int>(total > 0 ? done * 100 / total : 100);
   std::string left;
@@ -112,8 +140,8 @@ void progress_line::draw(std::int64_t done, std::int64_t total, clock::time_poin
   const auto room = static_cast<std::size_t>((columns > 0 ? columns : DEFAULT_COLUMNS) - 1);
   // Redrawn over the old text: back to the start, the new text, the rest of the old one cleared.
   std::string line = "\r";
-  line +=
-      fitted_text(std::to_string(percent) + "%", duration_text(whole_seconds(spent)), left, room);
+  line += fitted_text(run ? run_text(*run) : std::string(), std::to_string(percent) + "%",
+                      duration_text(whole_seconds(spent)), left, room);
   line += "\033[K";
   if (!shown_ && on_standard_error_ && !start_line(ERASING)) {
     // A console that cannot take the line's escape sequences: no line at all.

@@ -3,7 +3,9 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
+#include "intsort/sequences/int_array.hpp"
 #include "intsort/util/console_output.hpp"
 
 namespace intsort::detail {
@@ -43,15 +45,18 @@ class progress_line {
   progress_line(const progress_line&) = delete;
   progress_line& operator=(const progress_line&) = delete;
 
-  // The sort has made `done` of its `total` compare-exchanges.
-  void show(std::int64_t done, std::int64_t total);
+  // The sort has made `done` of its `total` compare-exchanges, running as `run` says where it is
+  // given: the widest wording names the threads and the instruction set. Never throws: a redraw
+  // that memory cannot be had for is dropped, since a sort's progress may not throw.
+  void show(std::int64_t done, std::int64_t total, std::optional<sort_run> run = std::nullopt);
 
   // Takes the line off the screen, the cursor back where it began, so that what follows is
   // written as though the line had never been; does nothing if it is not shown.
   void erase();
 
  private:
-  void draw(std::int64_t done, std::int64_t total, clock::time_point now);
+  void draw(std::int64_t done, std::int64_t total, const std::optional<sort_run>& run,
+            clock::time_point now);
 
   terminal terminal_;
   std::function<clock::time_point()> now_;

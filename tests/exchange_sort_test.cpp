@@ -77,7 +77,7 @@ TEST(ExchangeSortInBlocks, SortsOnTheForcedSetAndReportsEveryBlock) {
       const std::int64_t total = std::int64_t{count} * (count - 1) / 2;
       int_array array{values.data(), count};
       EXPECT_EQ(exchange_sort(array,
-                              [&](std::int64_t done, std::int64_t all) {
+                              [&](std::int64_t done, std::int64_t all, const sort_run&) {
                                 EXPECT_EQ(all, total);
                                 reported.push_back(done);
                               }),
@@ -114,7 +114,8 @@ TEST(ExchangeSortProgress, ABlockOfSeveralPiecesReportsBeforeItEnds) {
       values[static_cast<std::size_t>(i)] = (i * 7919) % 1009 - 500;
     std::vector<std::int64_t> reported;
     int_array array{values.data(), count};
-    exchange_sort(array, [&](std::int64_t done, std::int64_t) { reported.push_back(done); });
+    exchange_sort(
+        array, [&](std::int64_t done, std::int64_t, const sort_run&) { reported.push_back(done); });
     const std::int64_t first_block = blocks_done(path.set, count).front();
     EXPECT_TRUE(std::ranges::any_of(
         reported, [first_block](std::int64_t done) { return done > 0 && done < first_block; }))
@@ -129,7 +130,9 @@ TEST(ExchangeSortProgress, ReportsNothingBelowTwoValues) {
   for (const std::int32_t count : {1, 0, -5, std::numeric_limits<std::int32_t>::min()}) {
     std::vector<std::int32_t> values = {4};
     int_array array{count > 0 ? values.data() : nullptr, count};
-    EXPECT_EQ(exchange_sort(array, [](std::int64_t, std::int64_t) { ADD_FAILURE(); }), count);
+    EXPECT_EQ(
+        exchange_sort(array, [](std::int64_t, std::int64_t, const sort_run&) { ADD_FAILURE(); }),
+        count);
     EXPECT_EQ(values, std::vector<std::int32_t>{4});
   }
 }

@@ -6,6 +6,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <new>  // std::bad_alloc
 #include <string>
 #include <vector>
 
@@ -104,6 +105,67 @@ TEST(ProgressLine, StaysNarrowerThanTheTerminal) {
     ASSERT_EQ(recorded.writes.size(), 1U) << r.columns;
     EXPECT_EQ(recorded.writes[0], "\r" + r.text + "\033[K") << r.columns;
   }
+}
+
+// A sort that says how it runs: its threads and instruction set lead, before the time spent,
+// which goes first where the line is too narrow, then the wordings without them.
+TEST(ProgressLine, NamesTheThreadsAndTheInstructionSetOfTheSort) {
+  struct row {
+    int columns;
+    sort_run run;
+    std::string text;
+  };
+  const std::vector<row> rows = {
+      {80,
+       {8, instruction_set::avx2},
+       "intsort: sorting on 8 threads, AVX2, 37% done, 12 s spent, about 21 s left"},
+      {80,
+       {1, instruction_set::avx512},
+       "intsort: sorting on one thread, AVX-512, 37% done, 12 s spent, about 21 s left"},
+      {80,
+       {3, instruction_set::sse2},
+       "intsort: sorting on 3 threads, SSE2, 37% done, 12 s spent, about 21 s left"},
+      // narrower: the time spent goes first, then how the sort runs
+      {82,
+       {1, instruction_set::portable},
+       "intsort: sorting on one thread, no vector instructions, 37% done, about 21 s left"},
+      {74,
+       {8, instruction_set::avx2},
+       "intsort: sorting on 8 threads, AVX2, 37% done, about 21 s left"},
+      {63,
+       {8, instruction_set::avx2},
+       "intsort: sorting on 8 threads, AVX2, 37% done, about 21 s left"},
+      {62, {8, instruction_set::avx2}, "intsort: sorting, 37% done, 12 s spent, about 21 s left"},
+  };
+  for (const row& r : rows) {
+    recorded_line recorded;
+    recorded.columns = r.columns;
+    recorded.wait(seconds(12));
+    recorded.line.show(37, 100, r.run);
+    ASSERT_EQ(recorded.writes.size(), 1U) << r.text;
+    EXPECT_EQ(recorded.writes[0], "\r" + r.text + "\033[K");
+  }
+}
+
+// A redraw that memory cannot be had for is dropped without a word, since the sort it follows
+// may not be stopped by it; the next one draws again.
+TEST(ProgressLine, ARedrawWithoutMemoryIsDropped) {
+  recorded_line recorded;
+  bool out_of_memory = true;
+  progress_line line{{[&](std::span<const char> bytes) {
+                        if (out_of_memory) throw std::bad_alloc();
+                        recorded.writes.emplace_back(bytes.data(), bytes.size());
+                        return 0;
+                      },
+                      [] { return 80; }, [] { return true; }},
+                     [&recorded] { return recorded.now; }};
+  recorded.wait(seconds(2));
+  EXPECT_NO_THROW(line.show(1, 2, sort_run{2, instruction_set::avx2}));
+  EXPECT_TRUE(recorded.writes.empty());
+  out_of_memory = false;
+  recorded.wait(seconds(1));
+  line.show(1, 2, sort_run{2, instruction_set::avx2});
+  EXPECT_EQ(recorded.writes.size(), 1U);
 }
 
 TEST(ProgressLine, AsksTheWidthAtEachRedraw) {

@@ -352,6 +352,9 @@ def terminal_runs(program, input_file, expected):
     print("-- standard error at a terminal, standard output a pipe")
     job = Job(program, input_file)
     job.hold_up_until_line_shows()
+    check("the line names the sort's threads and instruction set",
+          re.search(rb"sorting on (one thread|\d+ threads), [^,]+, \d+% done", job.shown),
+          repr(job.shown[-200:]))
     status = job.finish()
     clean(job, "at the end")
     check("standard output's bytes are unchanged", job.output == expected, "the bytes differ")

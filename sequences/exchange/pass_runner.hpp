@@ -2,6 +2,7 @@
 
 // Internal to the exchange sort: what runs a sort's passes, block after block, on a set's kernels
 // and on one thread or a team that follows what the machine gives.
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstddef>
@@ -56,6 +57,12 @@ class pass_runner {
   // before any block is shared.
   [[nodiscard]] std::int32_t threads_started() const {
     return team_ == nullptr ? 0 : team_->started();
+  }
+
+  // The threads that share the blocks now: 1 before the team starts, and then the team's
+  // members, but for those that its weighing keeps out for now.
+  [[nodiscard]] std::int32_t threads_running() const {
+    return team_ == nullptr ? 1 : std::min(team_->size(), team_limit_);
   }
 
   // Where each member of the grid that threads share now stands, each range's ledger and the

@@ -29,8 +29,9 @@ std::int32_t exchange_sort(int_array& array) { return exchange_sort(array, nullp
 
 std::int32_t exchange_sort(int_array& array, const sort_progress& progress) {
   const std::int32_t count = array.count;
+  const instruction_set set = sort_instruction_set(count);
   // One scratch buffer and one team of threads for all the blocks.
-  detail::pass_runner runner(detail::kernels_of(sort_instruction_set(count)), array.data, count,
+  detail::pass_runner runner(detail::kernels_of(set), array.data, count,
                              detail::threads_to_start(sort_threads()));
   const std::int64_t total = exchanges_from(0, count);
   // Pass count - 1 compares nothing. The bounds are 64-bit: a count near 2^31 would overflow.
@@ -40,13 +41,14 @@ std::int32_t exchange_sort(int_array& array, const sort_progress& progress) {
     const std::int64_t before = total - exchanges_from(first, count);
     const std::int64_t after = total - exchanges_from(last, count);
     const detail::progress_follower within{
-        [&progress, before, after, total](double share) {
-          progress(before + std::llround(share * static_cast<double>(after - before)), total);
+        [&progress, &runner, set, before, after, total](double share) {
+          progress(before + std::llround(share * static_cast<double>(after - before)), total,
+                   {runner.threads_running(), set});
         },
         PROGRESS_EVERY};
     runner.run(static_cast<std::int32_t>(first), last, progress ? &within : nullptr);
     first = last;
-    if (progress) progress(after, total);
+    if (progress) progress(after, total, {runner.threads_running(), set});
   }
   return count;
 }

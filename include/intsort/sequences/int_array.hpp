@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "intsort/sequences/exchange_passes.hpp"
+
 namespace intsort {
 
 // A counted sequence of 32-bit integers in one heap block. Empty means `data` null and `count` 0.
@@ -33,9 +35,17 @@ struct int_array {
 // be had.
 std::int32_t exchange_sort(int_array& array);
 
-// Told while a sort runs how many of its compare-exchanges are made and how many it makes in all:
-// pass i of count leaves (count - i - 1) × (count - i - 2) / 2 still to make.
-using sort_progress = std::function<void(std::int64_t done, std::int64_t total)>;
+// How a sort runs now: the threads that share its work (1 until it starts more, and fewer again
+// where other work takes their processors) and the instruction set of its passes.
+struct sort_run {
+  std::int32_t threads;
+  instruction_set set;
+};
+
+// Told while a sort runs how many of its compare-exchanges are made and how many it makes in all
+// (pass i of count leaves (count - i - 1) × (count - i - 2) / 2 still to make), and how it runs.
+using sort_progress =
+    std::function<void(std::int64_t done, std::int64_t total, const sort_run& run)>;
 
 // exchange_sort, with `progress` called on the calling thread after each block and, within a long
 // block, about every tenth of a second with an estimate; `done` never goes down and ends at
