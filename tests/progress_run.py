@@ -39,6 +39,7 @@ import traceback
 STOP = 1.1
 WINDOW = 0.4
 SORT_SECONDS = 4 * WINDOW
+RUNS_SIZED = 4
 # No run may take longer than this.
 LIMIT = 120
 
@@ -470,12 +471,18 @@ def main():
     with tempfile.TemporaryDirectory() as scratch:
         input_file = os.path.join(scratch, "input")
         # The count whose run takes SORT_SECONDS of processor time: doubled until a run takes a
-        # measurable time, then scaled as the quadratic sort is.
+        # measurable time, then scaled as the quadratic sort is. A run's time is the fastest of
+        # RUNS_SIZED: each process measures its instruction sets anew and may choose another
+        # (under ThreadSanitizer runs of one input took from 0.4 s to 2 s), and the runs below
+        # must be long even where the sort chooses its fastest.
         count = 5000
         while True:
             with open(input_file, "wb") as file:
                 file.write(input_of(count))
             output, error, status, seconds = processor_time_of(program, input_file)
+            if seconds >= 0.2:
+                for _ in range(RUNS_SIZED - 1):
+                    seconds = min(seconds, processor_time_of(program, input_file)[3])
             if seconds >= SORT_SECONDS * sort_threads() or count >= 4000000:
                 break
             count = min(4000000, count * 2 if seconds < 0.2
