@@ -11,16 +11,30 @@ namespace intsort {
 
 namespace {
 
+// The reads of a run that found no number: the output and the status stay as the reading rule
+// makes them, and one line on standard error says how many there were and where the first one
+// stopped, so that input that is not what it should be does not pass for success.
+void note_unread_numbers(const console_input& input, std::uint64_t reads, std::uint64_t found) {
+  if (found >= reads || input.error() != 0) return;
+  detail::report_unread_numbers(reads - found, reads, input.position(), input.buffered());
+}
+
 // The run's reads, sort and writes. Returns 1 for a refused count, 0 otherwise.
 int read_sort_and_write(main_run_objects& objects) {
   objects.values = {nullptr, 0};
+  console_input& input = standard_input();
+  const std::uint64_t found_before = input.numbers_read();
   // A first read that finds no integer leaves the count 0: the run then writes the value alone.
   std::int32_t requested = 0;
-  (void)standard_input().read_int(requested);
+  const bool counted = input.read_int(requested);
   if (!read_int_array(objects.values, requested)) {
     detail::report_unstorable_count(requested);
     return 1;
   }
+  // The reads made once nothing is left to find are not made, but count as the reading rule's.
+  const std::uint64_t reads =
+      1 + (counted && requested > 0 ? static_cast<std::uint64_t>(requested) : 0);
+  note_unread_numbers(input, reads, input.numbers_read() - found_before);
   std::int32_t sorted = 0;
   {
     // A status line for a long sort at a terminal, gone before the first byte of output.

@@ -89,11 +89,12 @@ std::size_t console_input::read_ints(std::span<std::int32_t> destination) {
       }
     }
     begin_ = begin;
-    if (!read_int_across_refills(destination[stored])) return stored;
+    if (!read_int_across_refills(destination[stored])) break;
     ++stored;
     begin = begin_;
   }
-  begin_ = begin;
+  if (stored == destination.size()) begin_ = begin;
+  numbers_read_ += stored;
   return stored;
 }
 
@@ -140,6 +141,7 @@ bool console_input::make_available(std::size_t wanted) {
       return false;
     }
     end_ += read.size;
+    taken_ += read.size;
   }
   return true;
 }

@@ -1,9 +1,69 @@
 #include "util/diagnostics.hpp"
 
+#include <array>
 #include <cstdio>
 #include <cstring>  // std::strerror
 
 namespace intsort::detail {
+namespace {
+
+// The most bytes of the text a note shows.
+constexpr std::size_t SHOWN_BYTES = 16;
+
+// `text` between quotes, as C writes a string: printable ASCII as it is, the rest escaped.
+std::string quoted(std::string_view text) {
+  std::string shown = "\"";
+  for (const char c : text.substr(0, SHOWN_BYTES)) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      shown += '\\';
+      shown += c;
+    } else if (c == '\n') {
+      shown += "\\n";
+    } else if (c == '\r') {
+      shown += "\\r";
+    } else if (c == '\t') {
+      shown += "\\t";
+    } else if (byte >= 0x20 && byte < 0x7F) {
+      shown += c;
+    } else {
+      std::array<char, 5> escape{};
+      (void)std::snprintf(escape.data(), escape.size(), "\\x%02X", byte);
+      shown += escape.data();
+    }
+  }
+  return shown + (text.size() > SHOWN_BYTES ? "\"..." : "\"");
+}
+
+// What a byte-order mark at the start of the input is, and how to do without it; empty for none.
+std::string_view byte_order_mark_advice(std::string_view text) {
+  if (text.starts_with("\xEF\xBB\xBF")) {
+    return ": the input begins with a UTF-8 byte-order mark; save it as UTF-8 without one, or as "
+           "ASCII";
+  }
+  if (text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF")) {
+    return ": the input is UTF-16, as Windows PowerShell 5.1's > writes; save it as UTF-8 or "
+           "ASCII (Out-File -Encoding ascii), or write it from cmd.exe";
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string unread_numbers_note(std::uint64_t missed, std::uint64_t reads, std::uint64_t position,
+                                std::string_view text) {
+  std::string note = "intsort: " + std::to_string(missed) + " of " + std::to_string(reads) +
+                     (reads == 1 ? " read" : " reads") +
+                     " found no number; the first stopped at byte " + std::to_string(position);
+  note += text.empty() ? std::string(", at the end of the input") : ", at " + quoted(text);
+  if (position == 0) note += byte_order_mark_advice(text);
+  return note + "\n";
+}
+
+void report_unread_numbers(std::uint64_t missed, std::uint64_t reads, std::uint64_t position,
+                           std::string_view text) {
+  (void)std::fputs(unread_numbers_note(missed, reads, position, text).c_str(), stderr);
+}
 
 void report_unstorable_count(std::int32_t count) {
   std::fprintf(stderr, "intsort: cannot store %ld values\n", static_cast<long>(count));

@@ -1,10 +1,22 @@
 #pragma once
 
-#include <cstdint>
-
 // The program's messages on standard error: one line each, for the faults that end a run with
-// status 1.
+// status 1, and the note on input in which reads found no number.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
 namespace intsort::detail {
+
+// The note for a run in which `missed` of its `reads` found no number, the first at byte
+// `position` of the input, where `text` (what was buffered there, maybe empty at the end of the
+// input) begins: how many, where, a few bytes of the text made printable, and for a byte-order
+// mark at the start what it is and how to save the file without one. One line, with its line
+// feed.
+[[nodiscard]] std::string unread_numbers_note(std::uint64_t missed, std::uint64_t reads,
+                                              std::uint64_t position, std::string_view text);
+void report_unread_numbers(std::uint64_t missed, std::uint64_t reads, std::uint64_t position,
+                           std::string_view text);
 
 // A count whose values cannot be stored: too many for a block whose byte size fits in 32 bits,
 // or more than the heap could supply.

@@ -58,6 +58,14 @@ class console_input {
   // The bytes taken from the source but not yet consumed.
   [[nodiscard]] std::string_view buffered() const;
 
+  // How far into the input the next read starts: the bytes consumed so far. After a failed read,
+  // where the text that it found no number in begins (past the white space before it), or the
+  // end of the input.
+  [[nodiscard]] std::uint64_t position() const { return taken_ - available(); }
+
+  // The integers that the reads have stored so far.
+  [[nodiscard]] std::uint64_t numbers_read() const { return numbers_read_; }
+
   // 0, or the errno value of the source's read that failed and so ended the input. Reads go on
   // as at the end of the input: every number before the failure is read as usual.
   [[nodiscard]] int error() const { return error_; }
@@ -83,6 +91,8 @@ class console_input {
   std::size_t end_ = 0;
   bool ended_ = false;
   int error_ = 0;
+  std::uint64_t taken_ = 0;  // the bytes the source has delivered
+  std::uint64_t numbers_read_ = 0;
 };
 
 // The console input behind the process's formatted reads: standard input unless a redirection
