@@ -1,6 +1,8 @@
 #include "intsort/driver/main_run.hpp"
 
+#include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "driver/progress_line.hpp"
 #include "intsort/util/console_input.hpp"
@@ -19,6 +21,12 @@ void note_unread_numbers(const console_input& input, std::uint64_t reads, std::u
   detail::report_unread_numbers(reads - found, reads, input.position(), input.buffered());
 }
 
+// A number's text as typed, from the bytes its read consumed: the white space before it left out.
+std::string_view typed_number(std::string_view consumed) {
+  const std::size_t start = consumed.find_first_not_of(" \t\n\v\f\r");
+  return start == std::string_view::npos ? std::string_view{} : consumed.substr(start);
+}
+
 // The run's reads, sort and writes. Returns 1 for a refused count, 0 otherwise.
 int read_sort_and_write(main_run_objects& objects) {
   objects.values = {nullptr, 0};
@@ -26,9 +34,11 @@ int read_sort_and_write(main_run_objects& objects) {
   const std::uint64_t found_before = input.numbers_read();
   // A first read that finds no integer leaves the count 0: the run then writes the value alone.
   std::int32_t requested = 0;
+  const std::uint64_t count_from = input.position();
   const bool counted = input.read_int(requested);
   if (!read_int_array(objects.values, requested)) {
-    detail::report_unstorable_count(requested);
+    detail::report_refused_count(requested,
+                                 typed_number(input.consumed(input.position() - count_from)));
     return 1;
   }
   // The reads made once nothing is left to find are not made, but count as the reading rule's.

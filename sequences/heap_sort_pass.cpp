@@ -15,7 +15,7 @@ bool heap_sort_from_input() {
   const std::int32_t count = scratch;
   std::int32_t* values = nullptr;
   if (!allocate_int_block(count, values)) {
-    detail::report_unstorable_count(count);
+    detail::report_refused_count(count);
     return false;
   }
   // Filled and printed back to front: the two reversals cancel, so the descending heap sort

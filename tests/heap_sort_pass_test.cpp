@@ -71,7 +71,7 @@ TEST(HeapSortFromInput, RefusesACountWhoseBlockSizeDoesNotFitIn32Bits) {
     EXPECT_FALSE(heap_sort_from_input()) << "input [" << row.input << "]";
     const std::string count = row.input.substr(0, row.input.find(' '));
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),
-              "intsort: cannot store " + count + " values\n");
+              "intsort: cannot sort " + count + " values: the most it takes is 1073741823\n");
     EXPECT_EQ(console.output(), row.output) << "input [" << row.input << "]";
     EXPECT_EQ(console.unread(), row.unread) << "input [" << row.input << "]";
   }

@@ -34,7 +34,12 @@ TEST(MainRun, GivesBackTheStatusOfTheWholeRun) {
   };
   const std::vector<row> rows = {
       {"a completed run", "3 5 1 4", {}, "1 4 5 1 16 ", 0, ""},
-      {"a refused count", "1073741824 1", {}, "", 1, "intsort: cannot store 1073741824 values\n"},
+      {"a refused count",
+       "1073741824 1",
+       {},
+       "",
+       1,
+       "intsort: cannot sort 1073741824 values: the most it takes is 1073741823\n"},
       // a failed read ends the input there: the missing value repeats the one read last
       {"a read that fails", "3 5 1", {.read_error = EIO}, "1 1 5 1 16 ", 1, input_failure(EIO)},
       {"a read that fails first", "", {.read_error = EISDIR}, "16 ", 1, input_failure(EISDIR)},

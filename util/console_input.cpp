@@ -124,15 +124,22 @@ bool console_input::read_int_across_refills(std::int32_t& destination) {
   return true;
 }
 
+std::string_view console_input::consumed(std::uint64_t bytes) const {
+  if (bytes > begin_) return {};
+  return {buffer_.data() + begin_ - bytes, static_cast<std::size_t>(bytes)};
+}
+
 std::string_view console_input::buffered() const { return {buffer_.data() + begin_, available()}; }
 
 bool console_input::make_available(std::size_t wanted) {
   if (available() >= wanted) return true;
   if (ended_) return false;
-  // Fewer than `wanted` bytes remain: move them to the front so the source can fill the rest.
-  std::memmove(buffer_.data(), buffer_.data() + begin_, available());
-  end_ = available();
-  begin_ = 0;
+  // Fewer than `wanted` bytes remain: move them to the front so the source can fill the rest,
+  // with the last few consumed before them, which a message may quote.
+  const std::size_t kept = std::min(begin_, KEPT_CONSUMED);
+  std::memmove(buffer_.data(), buffer_.data() + begin_ - kept, available() + kept);
+  end_ = available() + kept;
+  begin_ = kept;
   while (available() < wanted) {
     const source_read read = source_(std::span<char>(buffer_.data() + end_, BUFFER_SIZE - end_));
     if (read.size == 0) {

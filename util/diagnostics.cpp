@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>  // std::strerror
 
+#include "intsort/util/int_block.hpp"
+
 namespace intsort::detail {
 namespace {
 
@@ -65,8 +67,21 @@ void report_unread_numbers(std::uint64_t missed, std::uint64_t reads, std::uint6
   (void)std::fputs(unread_numbers_note(missed, reads, position, text).c_str(), stderr);
 }
 
-void report_unstorable_count(std::int32_t count) {
-  std::fprintf(stderr, "intsort: cannot store %ld values\n", static_cast<long>(count));
+std::string refused_count_note(std::int32_t count, std::string_view typed) {
+  const std::string shown = typed.empty() ? std::to_string(count) : std::string(typed);
+  if (count > MAX_BLOCK_COUNT) {
+    return "intsort: cannot sort " + shown + " values: the most it takes is " +
+           std::to_string(MAX_BLOCK_COUNT) + "\n";
+  }
+  // Rounded up: a refused block is never named smaller than it is.
+  const std::uint64_t kibibytes =
+      (std::uint64_t{4} * static_cast<std::uint32_t>(count) + 1023) / 1024;
+  return "intsort: cannot allocate memory for " + shown + " values (" + std::to_string(kibibytes) +
+         " KiB)\n";
+}
+
+void report_refused_count(std::int32_t count, std::string_view typed) {
+  (void)std::fputs(refused_count_note(count, typed).c_str(), stderr);
 }
 
 void report_output_failure(int error) {

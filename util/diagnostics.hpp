@@ -18,9 +18,12 @@ namespace intsort::detail {
 void report_unread_numbers(std::uint64_t missed, std::uint64_t reads, std::uint64_t position,
                            std::string_view text);
 
-// A count whose values cannot be stored: too many for a block whose byte size fits in 32 bits,
-// or more than the heap could supply.
-void report_unstorable_count(std::int32_t count);
+// The line for a count whose values cannot be stored, `typed` its text as read (empty where it
+// is not at hand): beyond MAX_BLOCK_COUNT, the most a block whose byte size fits in 32 bits
+// holds, which it names; or a block that the heap refused, with the memory asked for. The count
+// is named as typed, since a count beyond the 32-bit range saturates. With its line feed.
+[[nodiscard]] std::string refused_count_note(std::int32_t count, std::string_view typed);
+void report_refused_count(std::int32_t count, std::string_view typed = {});
 
 // Standard output could not be written; `error` is the errno value of the failed write.
 void report_output_failure(int error);

@@ -63,6 +63,10 @@ class console_input {
   // end of the input.
   [[nodiscard]] std::uint64_t position() const { return taken_ - available(); }
 
+  // The last `bytes` bytes consumed, where the buffer still holds them all (it keeps at least the
+  // last KEPT_CONSUMED, or all since the start); empty otherwise.
+  [[nodiscard]] std::string_view consumed(std::uint64_t bytes) const;
+
   // The integers that the reads have stored so far.
   [[nodiscard]] std::uint64_t numbers_read() const { return numbers_read_; }
 
@@ -84,6 +88,8 @@ class console_input {
   // The sixteen bytes past BUFFER_SIZE are never filled: they let a number at the very end be
   // measured sixteen bytes at a time.
   static constexpr std::size_t PADDING = 16;
+  // The consumed bytes kept when the rest move to the front: what consumed() can give.
+  static constexpr std::size_t KEPT_CONSUMED = 64;
 
   byte_source source_;
   std::array<char, BUFFER_SIZE + PADDING> buffer_{};
