@@ -26,7 +26,8 @@ TEST(RefusedCountNote, SaysWhetherTheCountOrTheMemoryWasTooMuch) {
        "intsort: cannot sort 1073741824 values: the most it takes is 1073741823\n"},
       {INT32_MAX, "99999999999",
        "intsort: cannot sort 99999999999 values: the most it takes is 1073741823\n"},
-      {MAX_BLOCK_COUNT, "", "intsort: cannot allocate memory for 1073741823 values (4194304 KiB)\n"},
+      {MAX_BLOCK_COUNT, "",
+       "intsort: cannot allocate memory for 1073741823 values (4194304 KiB)\n"},
       {1000000, "1000000", "intsort: cannot allocate memory for 1000000 values (3907 KiB)\n"},
       {1, "+1", "intsort: cannot allocate memory for +1 values (1 KiB)\n"},
   };
