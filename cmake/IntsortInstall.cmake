@@ -20,6 +20,8 @@ set(intsort_cmake_dir ${CMAKE_INSTALL_LIBDIR}/cmake/intsort)
 
 # The program and what a user of it reads; the rest is for building against the library.
 install(TARGETS intsort RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT program)
+# The README, which the man page names as the documentation beside it.
+install(FILES README.md DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/intsort COMPONENT program)
 install(TARGETS intsort_core EXPORT intsort_targets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT program NAMELINK_COMPONENT development)
@@ -41,6 +43,13 @@ export(EXPORT intsort_targets NAMESPACE intsort:: FILE intsortTargets.cmake)
 
 # pkg-config finds the prefix from the file's own folder.
 file(RELATIVE_PATH intsort_pc_to_prefix /prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig /prefix)
+# A static library's own threads are the link's to bring in: `pkg-config --libs intsort` gives
+# -pthread then, as a shared library's dependency brings it along.
+if(BUILD_SHARED_LIBS)
+  set(intsort_pc_static_threads "")
+else()
+  set(intsort_pc_static_threads " -pthread")
+endif()
 configure_file(cmake/intsort.pc.in intsort.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/intsort.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig
   COMPONENT development)
