@@ -72,7 +72,7 @@ class median_collector : public benchmark::ConsoleReporter {
                   ratio >= g.least_ratio ? "met" : "MISSED");
     }
     std::printf("  exchange_sort ran on: %s (%s from %d values on)\n",
-                intsort::name(intsort::fastest_instruction_set()),
+                intsort::name(intsort::widest_instruction_set()),
                 intsort::name(intsort::measured_instruction_set()), intsort::MEASURED_SET_FROM);
   }
 
@@ -87,7 +87,7 @@ void warm_up() {
   const auto start = std::chrono::steady_clock::now();
   std::vector<std::int32_t> values = intsort::benchmarks::random_values(5000);
   while (std::chrono::steady_clock::now() - start < std::chrono::seconds(1)) {
-    intsort::exchange_passes(values.data(), 5000, 0, 5000, intsort::fastest_instruction_set());
+    intsort::exchange_passes(values.data(), 5000, 0, 5000, intsort::widest_instruction_set());
     benchmark::DoNotOptimize(values.data());
   }
 }

@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
       argc, argv, {10000, 50000, 200000, 1000000}, default_threads);
   std::printf("processor: %s; %d usable processors; the sort's own path: %s (%s from %d values)\n",
               intsort::benchmarks::processor().c_str(), usable,
-              intsort::name(intsort::fastest_instruction_set()),
+              intsort::name(intsort::widest_instruction_set()),
               intsort::name(intsort::measured_instruction_set()), intsort::MEASURED_SET_FROM);
   for (const intsort::benchmarks::measured_set& set :
        intsort::benchmarks::sets_to_measure(argc, argv)) {

@@ -100,7 +100,7 @@ TEST(BlockScratch, BlocksWithoutTheirScratchLeaveWhatThePlainLoopLeaves) {
       values_t first_passes = start;
       testing::plain_exchange_passes(first_passes.data(), count, 0, plan.passes);
       values_t sort = start;
-      exchange_passes(sort.data(), count, 0, count, fastest_instruction_set(), threads);
+      exchange_passes(sort.data(), count, 0, count, widest_instruction_set(), threads);
       EXPECT_EQ(sort, sorted) << where << ", exchange_passes";
       values_t run = start;
       detail::pass_runner(kernels, run.data(), count, threads).run(0, count);

@@ -446,8 +446,8 @@ TEST(ExchangePassesInBlocks, BlocksRunFromTheFewestValuesOfTheSetsRow) {
   }
 }
 
-TEST(FastestInstructionSet, IsTheLastOneThatCanRun) {
-  const instruction_set fastest = fastest_instruction_set();
+TEST(WidestInstructionSet, IsTheLastOneThatCanRun) {
+  const instruction_set fastest = widest_instruction_set();
   EXPECT_TRUE(can_run(fastest));
   for (const instruction_set_path& path : instruction_set_paths()) {
     if (path.set > fastest) {
@@ -459,10 +459,10 @@ TEST(FastestInstructionSet, IsTheLastOneThatCanRun) {
 
 // The suite also runs on an emulated processor, whose preset names the set it must pick there: a
 // processor model that the emulator ignored would otherwise test the host's paths twice.
-TEST(FastestInstructionSet, IsTheOneThePresetExpects) {
+TEST(WidestInstructionSet, IsTheOneThePresetExpects) {
   const char* const expected = std::getenv("INTSORT_EXPECTED_FASTEST");
   if (expected == nullptr) GTEST_SKIP() << "INTSORT_EXPECTED_FASTEST is not set";
-  EXPECT_STREQ(name(fastest_instruction_set()), expected);
+  EXPECT_STREQ(name(widest_instruction_set()), expected);
 }
 
 // The measured choice takes whichever candidate runs its blocks fastest: each in turn is made the
@@ -490,29 +490,29 @@ TEST(MeasuredInstructionSet, TakesTheSetWhoseBlocksRunFastest) {
     EXPECT_NE(std::ranges::find(candidates, measured), candidates.end());
   }
   EXPECT_EQ(sort_instruction_set(MEASURED_SET_FROM), measured);
-  EXPECT_EQ(sort_instruction_set(MEASURED_SET_FROM - 1), fastest_instruction_set());
+  EXPECT_EQ(sort_instruction_set(MEASURED_SET_FROM - 1), widest_instruction_set());
   const scoped_instruction_set forced(instruction_set::portable);
   EXPECT_EQ(sort_instruction_set(MEASURED_SET_FROM), instruction_set::portable);
 }
 
 TEST(ScopedInstructionSet, ChoosesTheSortsPathWhileItLives) {
-  EXPECT_EQ(sort_instruction_set(), fastest_instruction_set());
+  EXPECT_EQ(sort_instruction_set(), widest_instruction_set());
   {
     const scoped_instruction_set outer(instruction_set::portable);
     EXPECT_EQ(sort_instruction_set(), instruction_set::portable);
     {
-      const scoped_instruction_set inner(fastest_instruction_set());
-      EXPECT_EQ(sort_instruction_set(), fastest_instruction_set());
+      const scoped_instruction_set inner(widest_instruction_set());
+      EXPECT_EQ(sort_instruction_set(), widest_instruction_set());
     }
     EXPECT_EQ(sort_instruction_set(), instruction_set::portable);
   }
-  EXPECT_EQ(sort_instruction_set(), fastest_instruction_set());
+  EXPECT_EQ(sort_instruction_set(), widest_instruction_set());
 }
 
 // A sort on another thread sees a scope that this thread makes and ends while it runs: under
 // ThreadSanitizer, a choice kept where threads cannot share it safely fails here.
 TEST(ScopedInstructionSet, ReachesSortsOnOtherThreads) {
-  const instruction_set fastest = fastest_instruction_set();
+  const instruction_set fastest = widest_instruction_set();
   if (fastest == instruction_set::portable) GTEST_SKIP() << "only plain C++ runs here";
   std::atomic<bool> forced_seen = false;
   std::thread sort_thread([&forced_seen] {

@@ -500,7 +500,7 @@ void wait_for_ended_threads() { std::this_thread::sleep_for(std::chrono::millise
   runner.run(0, count);
   if (values != sorted) std::_Exit(4);
   values = start;
-  exchange_passes(values.data(), count, 0, count, fastest_instruction_set(), 8);
+  exchange_passes(values.data(), count, 0, count, widest_instruction_set(), 8);
   std::_Exit(values == sorted ? 0 : 5);
 }
 

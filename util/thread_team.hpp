@@ -17,8 +17,9 @@ class thread_team {
  public:
   // Starts up to `threads` - 1 workers; where the system refuses one (std::system_error, or
   // std::bad_alloc for its stack or state), the team stays as large as it got. At least the
-  // calling thread. With `one_processor_each`, worker w keeps to the w-th processor the process
-  // may run on, where it can, and the calling thread to none. Throws nothing.
+  // calling thread. With `one_processor_each`, worker w (from 1) keeps to processor w of those the
+  // process may run on, counted from 0, where it can, leaving processor 0 to the calling thread,
+  // which is kept to none. Throws nothing.
   explicit thread_team(std::int32_t threads, bool one_processor_each = false) noexcept;
   ~thread_team();
   thread_team(const thread_team&) = delete;

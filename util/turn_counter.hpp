@@ -1,6 +1,7 @@
 #pragma once
 
-// Internal: a count that threads raise and others wait on, without a lock.
+// Internal: a count that threads raise and others wait on: raised and read without a lock, and
+// slept on under one, the rare case.
 #include <atomic>
 #include <chrono>
 #include <condition_variable>

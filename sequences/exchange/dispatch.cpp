@@ -95,7 +95,7 @@ bool can_run(instruction_set set) {
   return path.processor_has != nullptr && path.processor_has();
 }
 
-instruction_set fastest_instruction_set() {
+instruction_set widest_instruction_set() {
   // The processor does not change while the program runs: ask it once.
   static const instruction_set fastest = [] {
     for (auto path = PATHS.rbegin(); path != PATHS.rend(); ++path) {
@@ -113,7 +113,7 @@ instruction_set measured_instruction_set() {
 
 instruction_set sort_instruction_set(std::int32_t count) {
   if (const instruction_set* forced = forced_set.load(std::memory_order_acquire)) return *forced;
-  return count >= MEASURED_SET_FROM ? measured_instruction_set() : fastest_instruction_set();
+  return count >= MEASURED_SET_FROM ? measured_instruction_set() : widest_instruction_set();
 }
 
 scoped_instruction_set::scoped_instruction_set(instruction_set set)

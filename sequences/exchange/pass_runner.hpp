@@ -26,8 +26,9 @@ namespace intsort::detail {
 // wave for the last passes. It keeps one set of scratch buffers for all the blocks, grown as a
 // block needs, and one team of threads, as many as the first shared block wants, started for it
 // where the values left are at least the kernels' fewest values for threads.
-// Where a buffer cannot be had, a block runs with fewer copies of the values, or as the wave on
-// one thread, and where a thread cannot be started, fewer share the blocks. While a shared block
+// Where a buffer cannot be had, a block runs with fewer copies of the values (a shared wave in
+// place, each piece by one member), or as the wave on one thread, and where a thread cannot be
+// started, fewer share the blocks. While a shared block
 // runs, and after it, the team is weighed against one thread: a team that falls behind shrinks,
 // for the rest of the block and the blocks that follow, and one that keeps up grows again.
 class pass_runner {

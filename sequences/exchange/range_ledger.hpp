@@ -1,7 +1,7 @@
 #pragma once
 
-// Internal to the exchange sort: where one range of a shared wave stands, and which of its copies
-// of the values are in use (see shared_wave.hpp).
+// Internal to the exchange sort: where one range of a grid of pieces stands, and which of its
+// copies of the values are in use (see piece_grid.hpp).
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -32,7 +32,7 @@ class alignas(64) range_ledger {
   // What a member waiting for the range can see of it.
   struct standing {
     std::int32_t done;  // gos done
-    int runners;        // members that have claimed the next piece and not dropped it
+    int runners;        // claims of the next piece since the last publish, dropped ones too
     bool publishing;    // one of them is publishing it
     int current;        // the copy that holds the range's values
   };

@@ -1,6 +1,7 @@
 #pragma once
 
-// Internal to the exchange sort: the scratch buffers that blocks of stretches run in, aligned for
+// Internal to the exchange sort: the scratch buffers of its grids (the copies of the values that
+// pieces run in, the slots that the gos' stages wait in and the members' own stages), aligned for
 // any vector, and null where the heap cannot give them, so that the sort can go on without.
 #include <cstddef>
 #include <cstdint>

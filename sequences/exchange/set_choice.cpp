@@ -60,7 +60,7 @@ instruction_set choose_instruction_set() {
     if (can_run(path.set) && kernels_of(path.set).block_piece != nullptr)
       candidates.push_back(path.set);
   }
-  if (candidates.empty()) return fastest_instruction_set();
+  if (candidates.empty()) return widest_instruction_set();
   std::vector<double> seconds(candidates.size(), 1.0);
   for (int round = 0; round < ROUNDS; ++round) {
     for (std::size_t i = 0; i < candidates.size(); ++i)

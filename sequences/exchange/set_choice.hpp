@@ -16,7 +16,7 @@ namespace intsort::detail {
 inline double (*block_timer)(instruction_set set) = block_seconds;
 
 // Of the sets the processor can run that have blocks of stretches, the one whose pieces
-// block_timer finds fastest, the later in the list where two tie; fastest_instruction_set() where
+// block_timer finds fastest, the later in the list where two tie; widest_instruction_set() where
 // none has blocks.
 [[nodiscard]] instruction_set choose_instruction_set();
 

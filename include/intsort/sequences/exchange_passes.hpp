@@ -40,7 +40,7 @@ struct instruction_set_path {
 [[nodiscard]] bool can_run(instruction_set set);
 
 // The last instruction set in the list that can_run: the widest lanes the processor has.
-[[nodiscard]] instruction_set fastest_instruction_set();
+[[nodiscard]] instruction_set widest_instruction_set();
 
 // Of the sets that can_run and sort in blocks of stretches, the one that sweeps a block fastest
 // here, measured once a process at the first call (some tens of microseconds): where a processor
@@ -53,7 +53,7 @@ inline constexpr std::int32_t MEASURED_SET_FROM = 20000;
 
 // The instruction set exchange_sort uses for `count` values: a scoped_instruction_set's, where
 // one is in force; measured_instruction_set() from MEASURED_SET_FROM values on; otherwise
-// fastest_instruction_set(). Every set leaves the same values.
+// widest_instruction_set(). Every set leaves the same values.
 [[nodiscard]] instruction_set sort_instruction_set(std::int32_t count = 0);
 
 // Makes `set` the one sort_instruction_set() returns while this object lives, so that the main run
@@ -77,8 +77,9 @@ class scoped_instruction_set {
 // Runs passes [first, last) over values[0, count) with the code for `set`. Requires 0 <= first
 // and can_run(set); passes from count - 1 on compare nothing, so `last` may exceed count, and a
 // count of 0 or less touches nothing. For many values still to sort, the passes go in blocks
-// through a scratch buffer of count - first values, allocated for the call and released before it
-// returns; where it cannot be had, they run without it, more slowly, to the same result. A block
+// through a scratch buffer of count - first values (on threads, up to four copies of them),
+// allocated for the call and released before it returns; where it cannot be had, they run with
+// fewer copies or without, more slowly, to the same result. A block
 // of enough values is shared by up to `threads` threads, and no more than the processors the
 // process may run on (usable_processors), started for the call and ended before it returns;
 // where fewer can be started, or other work on the processors holds them back, fewer share it,

@@ -29,10 +29,11 @@ struct int_array {
 // greater, so element i ends up the least of the rest. Makes count × (count - 1) / 2 comparisons
 // whatever the input and changes neither field. A count of 0 or less touches nothing. Returns
 // array.count. Runs the passes with exchange_passes (sequences/exchange_passes.hpp) on
-// sort_instruction_set(count): the set a scoped_instruction_set forces, or else the set that
+// sort_instruction_set(count): the set a scoped_instruction_set forces, or else below
+// MEASURED_SET_FROM values the widest set the processor has, and from there on the set that
 // sweeps fastest here. It runs them in blocks (block_passes): a large sort holds a scratch buffer
-// of up to count values while a block runs, and sorts without one, more slowly, where it cannot
-// be had.
+// of up to count values while a block runs, and a sort on threads up to four copies of them
+// (where it cannot have four, fewer), and sorts without any, more slowly, where none can be had.
 std::int32_t exchange_sort(int_array& array);
 
 // How a sort runs now: the threads that share its work (1 until it starts more, and fewer again
