@@ -50,7 +50,7 @@ TEST(ProgressLineOnStandardError, IsDrawnUnlessTheTerminalIsDumb) {
       {"", true},      {std::nullopt, true},
   };
   for (const row& r : rows) {
-    const std::string name = r.term ? "TERM=\"" + *r.term + "\"" : "TERM unset";
+    const std::string setting = r.term ? "TERM=\"" + *r.term + "\"" : "TERM unset";
     const scoped_term term(r.term);
     const testing::standard_error_on_terminal terminal;
     progress_line::clock::time_point now{};
@@ -61,10 +61,10 @@ TEST(ProgressLineOnStandardError, IsDrawnUnlessTheTerminalIsDumb) {
     }
     const std::string written = terminal.written();
     if (r.drawn) {
-      EXPECT_NE(written.find("25% done"), std::string::npos) << name << ": " << written;
-      EXPECT_TRUE(written.ends_with("\r\033[K")) << name << ": " << written;
+      EXPECT_NE(written.find("25% done"), std::string::npos) << setting << ": " << written;
+      EXPECT_TRUE(written.ends_with("\r\033[K")) << setting << ": " << written;
     } else {
-      EXPECT_EQ(written, "") << name;
+      EXPECT_EQ(written, "") << setting;
     }
   }
 }
