@@ -99,7 +99,7 @@ open_pipe "open pipe ending in a carriage return" '2 8 3\r' "3 8 3 16 " 0
 open_pipe "open pipe ending in a letter" '2 8 3x' "3 8 3 16 " 0
 open_pipe "open pipe after a count of 0" '0\n' "16 " 0
 open_pipe "open pipe after a refused count" '2147483647\n' "" 1 \
-  "^intsort: cannot store 2147483647 values$eol$"
+  "^intsort: cannot sort 2147483647 values: the most it takes is 1073741823$eol$"
 
 # 100 MB of every kind of white space, then the count and its values.
 status=0
