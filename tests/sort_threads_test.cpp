@@ -21,7 +21,7 @@
 #include "tests/support/plain_exchange.hpp"
 #include "tests/support/shared_blocks.hpp"
 #include "tests/support/watchdog.hpp"
-#include "util/thread_team.hpp"
+#include "util/threads/thread_team.hpp"
 
 #if defined(__linux__)
 #include <sched.h>

@@ -1,4 +1,4 @@
-#include "util/thread_team.hpp"
+#include "util/threads/thread_team.hpp"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "tests/support/watchdog.hpp"
-#include "util/thread_clock.hpp"
-#include "util/turn_counter.hpp"
+#include "util/threads/thread_clock.hpp"
+#include "util/threads/turn_counter.hpp"
 
 namespace intsort::detail {
 namespace {

@@ -17,7 +17,7 @@
 #include "sequences/exchange/piece_grid.hpp"
 #include "sequences/exchange/progress_follower.hpp"
 #include "sequences/exchange/scratch.hpp"
-#include "util/thread_team.hpp"
+#include "util/threads/thread_team.hpp"
 
 namespace intsort::detail {
 

@@ -7,8 +7,8 @@
 #include <cstdint>
 
 #include "sequences/exchange/stages.hpp"
-#include "util/thread_clock.hpp"
-#include "util/turn_counter.hpp"
+#include "util/threads/thread_clock.hpp"
+#include "util/threads/turn_counter.hpp"
 
 namespace intsort::detail {
 namespace {

@@ -6,7 +6,7 @@
 #include <chrono>
 #include <cstdint>
 
-#include "util/turn_counter.hpp"
+#include "util/threads/turn_counter.hpp"
 
 namespace intsort::detail {
 

@@ -3,30 +3,11 @@
 #include <algorithm>
 #include <cstdlib>  // std::getenv
 
-#if defined(_WIN32)
-#include <windows.h>
-#elif defined(__linux__)
-#include <sched.h>
-#else
-#include <thread>
-#endif
+#include "util/threads/processors.hpp"
 
 namespace intsort {
 
-std::int32_t usable_processors() {
-#if defined(_WIN32)
-  DWORD_PTR process = 0;
-  DWORD_PTR system = 0;
-  if (GetProcessAffinityMask(GetCurrentProcess(), &process, &system) == 0) return 1;
-  return std::max(__builtin_popcountll(process), 1);
-#elif defined(__linux__)
-  cpu_set_t mask;
-  if (sched_getaffinity(0, sizeof mask, &mask) != 0) return 1;
-  return std::max(CPU_COUNT(&mask), 1);
-#else
-  return std::max(static_cast<std::int32_t>(std::thread::hardware_concurrency()), 1);
-#endif
-}
+std::int32_t usable_processors() { return detail::usable_processor_count(); }
 
 std::int32_t sort_threads_from(const char* text) {
   if (text == nullptr || *text == '\0') return 1;

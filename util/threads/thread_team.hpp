@@ -8,7 +8,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "util/turn_counter.hpp"
+#include "util/threads/turn_counter.hpp"
 
 namespace intsort::detail {
 

@@ -1,4 +1,4 @@
-#include "util/turn_counter.hpp"
+#include "util/threads/turn_counter.hpp"
 
 namespace intsort::detail {
 namespace {

@@ -1,4 +1,4 @@
-#include "util/thread_clock.hpp"
+#include "util/threads/thread_clock.hpp"
 
 #if defined(_WIN32)
 #include <windows.h>

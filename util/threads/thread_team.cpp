@@ -1,11 +1,11 @@
-#include "util/thread_team.hpp"
+#include "util/threads/thread_team.hpp"
 
 #include <cstddef>
 #include <new>  // std::bad_alloc
 #include <system_error>
 
 #include "util/expects.hpp"
-#include "util/processor_binding.hpp"
+#include "util/threads/processors.hpp"
 
 namespace intsort::detail {
 
