@@ -24,10 +24,8 @@ install(TARGETS intsort RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT pr
 install(FILES README.md DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/intsort COMPONENT program)
 install(TARGETS intsort_core EXPORT intsort_targets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development
-  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT program NAMELINK_COMPONENT development)
-install(DIRECTORY include/intsort DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT development)
-install(FILES ${intsort_generated_include}/intsort/version.hpp
-  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/intsort COMPONENT development)
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT program NAMELINK_COMPONENT development
+  FILE_SET HEADERS DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT development)
 install(EXPORT intsort_targets NAMESPACE intsort:: FILE intsortTargets.cmake
   DESTINATION ${intsort_cmake_dir} COMPONENT development)
 configure_package_config_file(cmake/intsortConfig.cmake.in intsortConfig.cmake

@@ -42,6 +42,13 @@ endforeach()
 # header, and adds the objects to `target`. Each object is its set's own: nothing in it serves
 # another object's code (test path_objects).
 function(intsort_add_per_set_objects target prefix source)
+  # What every set's objects are built with, in one place.
+  if(NOT TARGET intsort_per_set_usage)
+    add_library(intsort_per_set_usage INTERFACE)
+    target_include_directories(intsort_per_set_usage INTERFACE ${PROJECT_SOURCE_DIR}
+      ${PROJECT_SOURCE_DIR}/include)
+    target_compile_features(intsort_per_set_usage INTERFACE cxx_std_20)
+  endif()
   foreach(set IN LISTS INTSORT_INSTRUCTION_SETS)
     add_library(${prefix}_${set} OBJECT ${source})
     target_compile_definitions(${prefix}_${set} PRIVATE INTSORT_SET=${set}
@@ -49,9 +56,7 @@ function(intsort_add_per_set_objects target prefix source)
     if(INTSORT_INSTRUCTION_SET_FLAG_${set})
       target_compile_options(${prefix}_${set} PRIVATE ${INTSORT_INSTRUCTION_SET_FLAG_${set}})
     endif()
-    target_include_directories(${prefix}_${set} PRIVATE ${PROJECT_SOURCE_DIR}
-      ${PROJECT_SOURCE_DIR}/include)
-    target_compile_features(${prefix}_${set} PRIVATE cxx_std_20)
+    target_link_libraries(${prefix}_${set} PRIVATE intsort_per_set_usage)
     if(BUILD_SHARED_LIBS)
       set_target_properties(${prefix}_${set} PROPERTIES POSITION_INDEPENDENT_CODE ON)
     endif()
