@@ -142,7 +142,7 @@ class member_run {
           !inputs_ready(standing.done, range)) {
         continue;
       }
-      if (run(standing.done, range, 0)) {
+      if (run_piece(standing.done, range, 0)) {
         home_ = range;
         return true;
       }
@@ -159,7 +159,7 @@ class member_run {
       if (standing.runners != 1 || standing.publishing || standing.done >= gos_) continue;
       if (now - ledger(range).claimed_at() >=
               patience(piece_exchanges(grid_, standing.done, range)) &&
-          run(standing.done, range, 1)) {
+          run_piece(standing.done, range, 1)) {
         return true;
       }
     }
@@ -191,7 +191,7 @@ class member_run {
 
   // Runs piece (go, range) as its `runners`-th runner, where it can claim it so, and publishes it
   // unless another runner has first; whether it claimed it.
-  bool run(std::int32_t go, std::int32_t range, int runners) {
+  bool run_piece(std::int32_t go, std::int32_t range, int runners) {
     range_ledger::claim claim{};
     if (!ledger(range).try_claim(go, runners, grid_.copies, claim)) return false;
     activity_.set(member_activity::doing::running, go, range);
