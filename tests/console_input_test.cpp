@@ -110,11 +110,11 @@ const std::vector<read_case> READ_CASES = {
     {"10000000000", true, MAX, ""},
 };
 
-class ReadIntTest : public ::testing::TestWithParam<std::size_t> {};
+class ConsoleReadIntTest : public ::testing::TestWithParam<std::size_t> {};
 
 // Each row is read with the source handing out its bytes in chunks of the parameter's size, so
 // that numbers, signs and white space fall across buffer refills.
-TEST_P(ReadIntTest, FollowsTheReadingRule) {
+TEST_P(ConsoleReadIntTest, FollowsTheReadingRule) {
   for (const read_case& row : READ_CASES) {
     testing::memory_console console(row.input, GetParam());
     std::int32_t destination = UNTOUCHED;
@@ -125,7 +125,7 @@ TEST_P(ReadIntTest, FollowsTheReadingRule) {
 }
 
 // Several values at once: the reads stop at the first that fails and leave the rest untouched.
-TEST_P(ReadIntTest, ReadsSeveralUntilOneFails) {
+TEST_P(ConsoleReadIntTest, ReadsSeveralUntilOneFails) {
   struct row {
     std::string input;
     std::vector<std::int32_t> expected;  // the destination afterwards, four elements
@@ -150,10 +150,10 @@ TEST_P(ReadIntTest, ReadsSeveralUntilOneFails) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Chunks, ReadIntTest, ::testing::Values(1, 2, 3, 7, 1 << 20));
+INSTANTIATE_TEST_SUITE_P(Chunks, ConsoleReadIntTest, ::testing::Values(1, 2, 3, 7, 1 << 20));
 
 // Many values of every length, most of them read within the buffer and some across its refills.
-TEST(ReadInts, ReadsManyValuesAcrossRefills) {
+TEST(ConsoleReadInts, ReadsManyValuesAcrossRefills) {
   std::string text;
   std::vector<std::int32_t> expected;
   for (std::int64_t value = MIN; value <= MAX; value += 1234567) {
@@ -166,7 +166,7 @@ TEST(ReadInts, ReadsManyValuesAcrossRefills) {
   EXPECT_EQ(actual, expected);
 }
 
-TEST(ReadInt, EveryReadAfterJunkFailsOnTheSameText) {
+TEST(ConsoleReadInt, EveryReadAfterJunkFailsOnTheSameText) {
   testing::memory_console console("4 x 5");
   std::int32_t value = 0;
   ASSERT_TRUE(console.input().read_int(value));
@@ -178,7 +178,7 @@ TEST(ReadInt, EveryReadAfterJunkFailsOnTheSameText) {
   }
 }
 
-TEST(ReadInt, NumberLongerThanTheBufferSaturates) {
+TEST(ConsoleReadInt, NumberLongerThanTheBufferSaturates) {
   const std::string digits(3 * console_input::BUFFER_SIZE + 5, '7');
   testing::memory_console console(digits + " -3");
   std::int32_t value = 0;
@@ -189,7 +189,7 @@ TEST(ReadInt, NumberLongerThanTheBufferSaturates) {
 }
 
 // A failed read ends the input as its end would, and stays known.
-TEST(ReadInts, AReadThatFailsEndsTheInputAndIsKept) {
+TEST(ConsoleReadInts, AReadThatFailsEndsTheInputAndIsKept) {
   struct row {
     std::string input;
     int read_error;
@@ -245,7 +245,7 @@ TEST(DescriptorSource, EndOfInputIsNoErrorWhateverErrnoHeldBefore) {
 
 // A user at a terminal gets the result of each read as soon as the line holding the number is in:
 // the source is never asked for more once a byte after the number has arrived.
-TEST(ReadInt, AsksTheSourceOnlyWhenTheBufferCannotDecide) {
+TEST(ConsoleReadInt, AsksTheSourceOnlyWhenTheBufferCannotDecide) {
   const std::vector<std::string> lines = {"3 5", "\n", "1 4\n"};
   std::size_t calls = 0;
   console_input input([&](std::span<char> buffer) {

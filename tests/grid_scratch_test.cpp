@@ -38,7 +38,7 @@ using values_t = std::vector<std::int32_t>;
 // Sizes that no heap meets: the most a buffer may hold and one more, bytes within the alignment
 // of SIZE_MAX, which the runtimes' aligned allocations would wrap to a small block, and values
 // whose bytes a size_t cannot count.
-TEST(BlockScratch, ABufferTheHeapCannotGiveIsNull) {
+TEST(GridScratch, ABufferTheHeapCannotGiveIsNull) {
   // The largest size let through leaves room for what the runtimes add to it, a page of
   // bookkeeping and the alignment twice over, whatever the heap under test would refuse itself.
   constexpr std::size_t ADDED_BYTES = 4096 + 2 * detail::SCRATCH_ALIGNMENT_BYTES;
@@ -74,7 +74,7 @@ values_t random_values(std::int32_t count) {
 // No scratch at all, room for one copy of the values and the stages but not for four copies, and
 // no limit: on one thread and on three, through the sort as the program calls it, the block
 // runner's passes and one block of its own, as the plan makes it for these values.
-TEST(BlockScratch, BlocksWithoutTheirScratchLeaveWhatThePlainLoopLeaves) {
+TEST(GridScratch, BlocksWithoutTheirScratchLeaveWhatThePlainLoopLeaves) {
   detail::path_kernels kernels;
   if (testing::shared_block_kernels(kernels) == nullptr) GTEST_SKIP() << "no set here has blocks";
   constexpr std::int32_t MEMBERS = 3;
