@@ -193,6 +193,7 @@ void pass_runner::run_block(std::int32_t first, block_plan plan,
     kernels_.wave(values_, count_, first, first + plan.passes);
     return;
   }
+  grid.exchanges = exchanges_of(grid);
   grid.slots = slots_.get();
   grid.member_stages = member_stages_.get();
   grid.ledgers = ledgers_.data();
@@ -246,7 +247,7 @@ std::int32_t pass_runner::weigh_team(const piece_grid& grid, std::int64_t exchan
   const std::int32_t wanted = members_wanted_.load(std::memory_order_relaxed);
   std::int32_t members = std::min(wanted, usable_processors());
   const std::int64_t pieces = std::int64_t{grid.ranges} * gos_of(grid);
-  const std::int64_t enough = exchanges_of(grid) / pieces * WEIGH_PIECES_A_MEMBER * grid.members;
+  const std::int64_t enough = grid.exchanges / pieces * WEIGH_PIECES_A_MEMBER * grid.members;
   if ((now - weighed_from_ >= WEIGH_OVER && exchanges - weighed_exchanges_ >= enough) ||
       now - weighed_from_ >= 4 * WEIGH_OVER) {
     double cpu_seconds = 0.0;
@@ -276,7 +277,7 @@ void pass_runner::follow_speed(const piece_grid& grid, const block_plan& plan, d
     if (pace > 0.0) fastest = fastest == 0.0 ? pace : std::min(fastest, pace);
   }
   if (fastest <= 0.0 || seconds <= 0.0) return;
-  const double speedup = static_cast<double>(exchanges_of(grid)) * fastest * plan.worth / seconds;
+  const double speedup = static_cast<double>(grid.exchanges) * fastest * plan.worth / seconds;
   const std::int32_t members = members_wanted_.load(std::memory_order_relaxed);
   if (speedup < 1.0) {
     team_limit_ = std::max(1, std::min(team_limit_, grid.members / 2));

@@ -91,7 +91,6 @@ class member_run {
 
   void run() {
     if (grid_.follower != nullptr) next_weighing_ = clock_type::now() + grid_.follower->every;
-    if (member_ == 0 && grid_.progress != nullptr) all_exchanges_ = exchanges_of(grid_);
     auto idle_since = clock_type::now();
     while (!finished() && wanted()) {
       if (run_ready_piece() || run_stalled_piece()) {
@@ -274,9 +273,9 @@ class member_run {
     const std::int64_t exchanges = exchanges_done();
     if (tell) {
       next_progress_ = now + grid_.progress->every;
-      grid_.progress->report(all_exchanges_ > 0 ? static_cast<double>(exchanges) /
-                                                      static_cast<double>(all_exchanges_)
-                                                : 0.0);
+      grid_.progress->report(grid_.exchanges > 0 ? static_cast<double>(exchanges) /
+                                                       static_cast<double>(grid_.exchanges)
+                                                 : 0.0);
     }
     if (weigh) {
       next_weighing_ = now + grid_.follower->every;
@@ -304,7 +303,6 @@ class member_run {
   // Negative where nobody weighs the team, or the system cannot tell.
   const double cpu_start_;
   clock_type::time_point next_cpu_look_{};
-  std::int64_t all_exchanges_ = 0;
   clock_type::time_point next_progress_{};
   clock_type::time_point next_weighing_{};
   member_report report_{};

@@ -61,6 +61,7 @@ struct piece_grid {
   std::int32_t go_passes{};  // for stretches, a whole number of groups
   std::int32_t members{};    // the team's members, who run the grid
   std::int32_t ranges{};
+  std::int64_t exchanges{};  // of all its pieces: exchanges_of, made once the grid is shaped
   // `copies` copies of values[0, count), copy_stride apart and aligned for any vector, in the
   // layout of the kind's pieces (lay_out), which hold the values while the grid runs; a wave with
   // one copy runs in `values` itself.
