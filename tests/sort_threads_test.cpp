@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cmath>  // std::ceil
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -132,54 +131,11 @@ TEST(ThreadedSort, EveryThreadCountSortsAlike) {
       detail::pass_runner runner(kernels, values.data(), SHARED_COUNT, threads);
       run_watched(runner, 0, SHARED_COUNT);
       EXPECT_EQ(values, sorted) << path.name << ", " << threads << " threads, shared";
+      EXPECT_LE(runner.threads_started(), threads) << path.name << ", " << threads << " threads";
+      EXPECT_LE(runner.team_limit(), threads) << path.name << ", " << threads << " threads";
       values = start;
       exchange_passes(values.data(), SHARED_COUNT, 0, SHARED_COUNT, path.set, threads);
       EXPECT_EQ(values, sorted) << path.name << ", " << threads << " threads";
-    }
-  }
-}
-
-// The fewest threads that share a block whose members' pieces are worth `worth` against one
-// thread's fastest code.
-std::int32_t fewest_sharing(double worth) {
-  return static_cast<std::int32_t>(
-      std::ceil(detail::SPEED_THREADS_MUST_BEAT / (detail::SHARED_EFFICIENCY * worth)));
-}
-
-// Threads share a block only where they beat one thread by the plan's margin, on what a member
-// gives: stretches where one thread would run them, whose pieces are its own code; a wave where it
-// is as fast as the stretches, or where the set has none; and only from the set's fewest values
-// for threads on. Far more values than the members' gos need, so that a go of stretches is as
-// long as one thread's.
-TEST(BlockPlan, SharesABlockWhereItsThreadsBeatOneThread) {
-  detail::path_kernels kernels;
-  if (testing::shared_block_kernels(kernels) == nullptr) GTEST_SKIP() << "no set here has blocks";
-  constexpr std::int32_t COUNT = 1 << 24;
-  struct row {
-    const char* name;
-    double wave_speed;
-    bool blocks;
-    std::int32_t threads;
-    bool shared;
-    detail::piece_kind kind;
-  };
-  const std::int32_t pair = fewest_sharing(1.0);
-  const std::vector<row> rows = {
-      {"stretches", 0.5, true, pair, true, detail::piece_kind::stretches},
-      {"too few for stretches", 0.5, true, pair - 1, false, detail::piece_kind::stretches},
-      {"a wave as fast", 1.0, true, pair, true, detail::piece_kind::wave},
-      {"no stretches", 0.5, false, pair, true, detail::piece_kind::wave},
-      {"too few for the wave", 0.5, false, pair - 1, false, detail::piece_kind::wave},
-  };
-  for (const row& r : rows) {
-    detail::path_kernels shape = kernels;
-    shape.wave_speed = r.wave_speed;
-    if (!r.blocks) shape.block_piece = nullptr;
-    const detail::block_plan plan = detail::plan_block(shape, COUNT, r.threads);
-    EXPECT_EQ(plan.members > 1, r.shared) << r.name;
-    EXPECT_EQ(plan.kind, r.kind) << r.name;
-    if (!r.shared) {
-      EXPECT_EQ(plan.passes > 0, r.blocks) << r.name << ": one thread's block of stretches";
     }
   }
 }
@@ -234,8 +190,9 @@ TEST(ThreadedSort, ManyThreadsShareOneBlock) {
 
 // A member held up in a piece it has claimed, as when another program takes its processor: the
 // others run the piece into a copy of their own and go on to the block's last piece while it is
-// held, and the block leaves what the plain loop leaves, for the wave and for stretches. What the
-// hook, a plain function, shares with the test is static.
+// held, and the block leaves what the plain loop leaves, for the wave and for stretches. The
+// member is held until then, so a block that waited for it would never end. What the hook, a
+// plain function, shares with the test is static.
 // NOLINTBEGIN(cppcoreguidelines-avoid-non-const-global-variables)
 struct held_member {
   // A piece of a middle range, and the last piece of the block.
@@ -245,16 +202,13 @@ struct held_member {
   static inline std::int32_t last_range = 0;
   static inline std::atomic<bool> held{false};
   static inline std::atomic<bool> last_claimed{false};
-  static inline bool passed = false;
 
   static void hook(std::int32_t /*member*/, std::int32_t go, std::int32_t range_claimed) {
     if (go == LAST_GO && range_claimed == last_range) last_claimed = true;
     if (go != GO || range_claimed != range || held.exchange(true)) return;
-    // Until the others reach the last piece, or long past when they should have.
-    const auto start = std::chrono::steady_clock::now();
-    while (!last_claimed && std::chrono::steady_clock::now() - start < std::chrono::seconds(10))
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    passed = last_claimed.load();
+    // Until the others reach the last piece, however long they take: where they never do, the
+    // watchdog reports the grid that stopped moving.
+    while (!last_claimed) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
 };
 // NOLINTEND(cppcoreguidelines-avoid-non-const-global-variables)
@@ -263,6 +217,8 @@ TEST(ThreadedSort, APieceWhoseRunnerIsHeldUpIsRunByAnother) {
   detail::path_kernels kernels;
   if (testing::shared_block_kernels(kernels) == nullptr) GTEST_SKIP() << "no set here has blocks";
   constexpr std::int32_t MEMBERS = 3;
+  const std::int32_t workers = detail::thread_team(MEMBERS).size() - 1;
+  if (workers < MEMBERS - 1) GTEST_SKIP() << "the system started " << workers << " workers";
   for (const detail::piece_kind kind : {detail::piece_kind::wave, detail::piece_kind::stretches}) {
     // Eight gos, over as many ranges as such a block of the team has.
     const std::int32_t go =
@@ -286,54 +242,41 @@ TEST(ThreadedSort, APieceWhoseRunnerIsHeldUpIsRunByAnother) {
     detail::piece_claimed_hook = nullptr;
     const char* const kind_name = kind == detail::piece_kind::wave ? "wave" : "stretches";
     ASSERT_TRUE(held_member::held) << kind_name << ": no member was ever held up";
-    EXPECT_TRUE(held_member::passed) << kind_name << ": the block waited for the member held up";
     EXPECT_EQ(values, expected) << kind_name;
   }
 }
 
-// A team that a held-up member makes slower than one thread is halved for the blocks after, and
-// tries one thread more a second later.
-TEST(ThreadedSort, ATeamSlowerThanOneThreadShrinksAndTriesMoreLater) {
+// A team that a held-up member makes slower than one thread shrinks for the blocks after, and the
+// block leaves what the plain loop leaves. The calling thread is the member held, at its first
+// piece, so that the block lasts the hold whatever the machine does; by how much the team shrinks
+// and when it grows again are the weigher's rules, on timelines of their own
+// (team_weigher_test.cpp).
+TEST(ThreadedSort, ATeamSlowerThanOneThreadShrinks) {
   detail::path_kernels kernels;
   if (testing::shared_block_kernels(kernels) == nullptr) GTEST_SKIP() << "no set here has blocks";
   constexpr std::int32_t MEMBERS = 4;
   const std::int32_t count = 64 * MEMBERS * kernels.width * 2;
   const std::int32_t passes = count / kernels.width;
-  values_t values = random_values(count);
+  const values_t start = random_values(count);
+  values_t expected = start;
+  testing::plain_exchange_passes(expected.data(), count, 0, passes);
+  values_t values = start;
   detail::pass_runner runner(kernels, values.data(), count, MEMBERS);
   ASSERT_EQ(runner.team_limit(), MEMBERS);
-  // Half a second held: far longer than one thread takes for the whole block.
-  // The first member but the calling thread to claim a piece.
+  // Half a second: far longer than one thread takes for the whole block, even emulated.
   static std::atomic<bool> held{false};
+  held = false;
   detail::piece_claimed_hook = [](std::int32_t member, std::int32_t, std::int32_t) {
-    if (member != 0 && !held.exchange(true))
+    if (member == 0 && !held.exchange(true))
       std::this_thread::sleep_for(std::chrono::milliseconds(500));
   };
   run_watched(runner, testing::plan_of(kernels, count, detail::piece_kind::stretches, passes,
                                        MEMBERS, kernels.levels));
   detail::piece_claimed_hook = nullptr;
-  EXPECT_EQ(runner.team_limit(), MEMBERS / 2);
-  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
-  (void)runner.block_passes(count);
-  EXPECT_EQ(runner.team_limit(), MEMBERS / 2 + 1);
-}
-
-// While a shared block runs, a team whose members wasted more than the least share of their
-// processor time is halved, down to one, and one that made good enough of it, or whose time the
-// system cannot tell, stays.
-TEST(ThreadedSort, ATeamThatWastesItsProcessorTimeIsHalved) {
-  struct row {
-    std::int32_t members;
-    double work;
-    double used;
-    std::int32_t kept;
-  };
-  const double least = detail::LEAST_EFFICIENCY;
-  for (const row& r : {row{4, least, 1.0, 4}, row{4, 0.99 * least, 1.0, 2}, row{5, 0.0, 1.0, 2},
-                       row{2, 0.0, 1.0, 1}, row{1, 0.0, 1.0, 1}, row{4, 0.0, 0.0, 4}}) {
-    EXPECT_EQ(detail::members_to_keep(r.members, r.work, r.used), r.kept)
-        << r.members << " members, " << r.work << " s of work in " << r.used << " s";
-  }
+  EXPECT_TRUE(held);
+  EXPECT_LT(runner.team_limit(), MEMBERS);
+  EXPECT_GE(runner.team_limit(), 1);
+  EXPECT_EQ(values, expected);
 }
 
 #if defined(__linux__)

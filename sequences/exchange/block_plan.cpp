@@ -10,16 +10,9 @@ namespace {
 // A block runs the passes that take the values left down to half of them; then the team is
 // weighed and the values cut anew for the next (pass_runner).
 constexpr std::int32_t SHARE_DIVISOR = 2;
-// A shared grid of stretches has at least this many gos a member, so that the members keep busy
-// while the first go makes its way to the last range and the last go leaves the first, and gos
-// of at least this many groups a lane, so that filling and emptying the lanes costs less than a
-// third of a go.
-constexpr std::int32_t GOS_A_MEMBER = 4;
+// A shared grid of stretches has gos of at least this many groups a lane, so that filling and
+// emptying the lanes costs less than a third of a go.
 constexpr std::int32_t FEWEST_GROUPS_A_LANE = 2;
-// A member of a shared grid has at least this many compare-exchanges of it to run, some tenths of
-// a millisecond of one thread's work: waking it, the pieces it waits for while the grid fills and
-// empties, and its answer at the end cost it about as much.
-constexpr double FEWEST_EXCHANGES_A_MEMBER = 2e7;
 // A grid of stretches has at least this many ranges, so that the few values of the range that a
 // go's first pass falls in, which it sweeps idle, cost little against the values left.
 constexpr std::int32_t FEWEST_STRETCH_RANGES = 64;

@@ -28,6 +28,14 @@ struct block_plan {
 // cost the machine more than they give the sort (doc/performance.md).
 inline constexpr double SHARED_EFFICIENCY = 0.75;
 inline constexpr double SPEED_THREADS_MUST_BEAT = 1.5;
+// A member of a shared grid has at least this many compare-exchanges of it to run, some tenths of
+// a millisecond of one thread's work: waking it, the pieces it waits for while the grid fills and
+// empties, and its answer at the end cost it about as much.
+inline constexpr double FEWEST_EXCHANGES_A_MEMBER = 2e7;
+// A shared grid of stretches has at least this many gos a member, where its gos can be that short,
+// so that the members keep busy while the first go makes its way to the last range and the last
+// go leaves the first.
+inline constexpr std::int32_t GOS_A_MEMBER = 4;
 
 // The block to run when `values_left` values, from its first pass on, are still to sort, on up
 // to `threads` threads: shared where members * SHARED_EFFICIENCY * worth reaches

@@ -11,18 +11,8 @@
 namespace intsort::detail {
 namespace {
 
-// A shared block that reaches this much of its members' worth lets the team grow again.
-constexpr double GROW_FROM = 0.8;
 constexpr std::size_t SCRATCH_ALIGNMENT_VALUES = SCRATCH_ALIGNMENT_BYTES / sizeof(std::int32_t);
 using clock_type = std::chrono::steady_clock;
-constexpr clock_type::duration TRY_MORE_AFTER = std::chrono::seconds(1);
-// While a shared block runs, the calling thread weighs the team this often, over this long and
-// over at least this many pieces a member, or four times as long (members_to_keep): a member
-// tells its processor time and its work as it ends a piece, so a stretch of few pieces a member,
-// as while the grid fills, weighs little but chance.
-constexpr clock_type::duration WEIGH_EVERY = std::chrono::milliseconds(10);
-constexpr clock_type::duration WEIGH_OVER = std::chrono::milliseconds(50);
-constexpr std::int64_t WEIGH_PIECES_A_MEMBER = 4;
 // The stages that the slots of a shared grid hold at most, beside one go's: for gos of stretches
 // of thousands of passes, fewer gos under way. One thread keeps two: a range's values stay in its
 // cache for the second go, and no go waits for another's range.
@@ -47,18 +37,11 @@ pass_runner::pass_runner(const path_kernels& kernels, std::int32_t* values, std:
       values_(values),
       count_(count),
       threads_(std::max(threads, 1)),
-      team_limit_(threads_),
-      limited_at_(clock_type::now()) {}
+      weigher_(threads_, clock_type::now()) {}
 
 std::int32_t pass_runner::threads_at_hand() {
-  // A team kept small tries one thread more now and then: the work that took the processors
-  // from it may have ended.
-  const auto now = clock_type::now();
-  if (team_limit_ < threads_ && now - limited_at_ >= TRY_MORE_AFTER) {
-    ++team_limit_;
-    limited_at_ = now;
-  }
-  return std::min(team_ == nullptr ? threads_ : team_->size(), team_limit_);
+  return std::min(team_ == nullptr ? threads_ : team_->size(),
+                  weigher_.limit_at(clock_type::now()));
 }
 
 std::int32_t pass_runner::block_passes(std::int32_t values_left) {
@@ -211,9 +194,8 @@ void pass_runner::run_grid(piece_grid& grid, const block_plan& plan) {
   if (grid.members == 1) {
     run_grid_member(grid, 0);
   } else {
-    weighed_from_ = start;
-    weighed_exchanges_ = 0;
-    weighed_cpu_seconds_ = 0.0;
+    weigher_.start_grid(grid.members, grid.exchanges / (std::int64_t{grid.ranges} * gos_of(grid)),
+                        start);
     for (std::int32_t member = 0; member < grid.members; ++member) {
       grid.activities[member].set_cpu_seconds(0.0);
       grid.activities[member].set_seconds_an_exchange(0.0);
@@ -230,62 +212,29 @@ void pass_runner::run_grid(piece_grid& grid, const block_plan& plan) {
     grid.follower = nullptr;
   }
   lay_back(grid);
-  if (grid.members > 1)
-    follow_speed(grid, plan, std::chrono::duration<double>(clock_type::now() - start).count());
+  if (grid.members > 1) end_grid(grid, plan);
 }
 
-// Called by the calling thread while a shared grid runs: the members that should go on. Over
-// each stretch of WEIGH_OVER, one thread on a processor of its own would have run the pieces
-// published at the pace of the calling thread's fastest piece: other work on the machine slows a
-// piece only where it takes the member's processor from it. Against the processor time that the
-// members used meanwhile, the rest is what the team wasted waiting, spinning and running pieces
-// twice, which other work on the same processors would have had. A team that wastes too much is
-// halved, and none keeps more members than the processors the process may now use.
+// Called by the calling thread while a shared grid runs: the members that should go on.
 std::int32_t pass_runner::weigh_team(const piece_grid& grid, std::int64_t exchanges,
                                      double seconds_an_exchange) {
-  const auto now = clock_type::now();
-  const std::int32_t wanted = members_wanted_.load(std::memory_order_relaxed);
-  std::int32_t members = std::min(wanted, usable_processors());
-  const std::int64_t pieces = std::int64_t{grid.ranges} * gos_of(grid);
-  const std::int64_t enough = grid.exchanges / pieces * WEIGH_PIECES_A_MEMBER * grid.members;
-  if ((now - weighed_from_ >= WEIGH_OVER && exchanges - weighed_exchanges_ >= enough) ||
-      now - weighed_from_ >= 4 * WEIGH_OVER) {
-    double cpu_seconds = 0.0;
-    for (std::int32_t member = 0; member < grid.members; ++member)
-      cpu_seconds += grid.activities[member].cpu_seconds();
-    const double used = cpu_seconds - weighed_cpu_seconds_;
-    const double work = static_cast<double>(exchanges - weighed_exchanges_) * seconds_an_exchange;
-    members = members_to_keep(members, work, used);
-    weighed_from_ = now;
-    weighed_exchanges_ = exchanges;
-    weighed_cpu_seconds_ = cpu_seconds;
-  }
-  if (members != wanted) {
-    team_limit_ = std::min(team_limit_, members);
-    limited_at_ = now;
-  }
-  return members;
+  double cpu_seconds = 0.0;
+  for (std::int32_t member = 0; member < grid.members; ++member)
+    cpu_seconds += grid.activities[member].cpu_seconds();
+  return weigher_.weigh({exchanges, cpu_seconds, seconds_an_exchange},
+                        members_wanted_.load(std::memory_order_relaxed), usable_processors(),
+                        clock_type::now());
 }
 
-// After a shared grid: one thread would have run it at the pace of the fastest piece of any
-// member. A team slower than that is halved, and one that reaches most of its members' worth
-// may try one more.
-void pass_runner::follow_speed(const piece_grid& grid, const block_plan& plan, double seconds) {
+void pass_runner::end_grid(const piece_grid& grid, const block_plan& plan) {
   double fastest = 0.0;
   for (std::int32_t member = 0; member < grid.members; ++member) {
     const double pace = grid.reports[member].fastest;
     if (pace > 0.0) fastest = fastest == 0.0 ? pace : std::min(fastest, pace);
   }
-  if (fastest <= 0.0 || seconds <= 0.0) return;
-  const double speedup = static_cast<double>(grid.exchanges) * fastest * plan.worth / seconds;
-  const std::int32_t members = members_wanted_.load(std::memory_order_relaxed);
-  if (speedup < 1.0) {
-    team_limit_ = std::max(1, std::min(team_limit_, grid.members / 2));
-    limited_at_ = clock_type::now();
-  } else if (speedup >= GROW_FROM * grid.members && members == grid.members &&
-             grid.members == team_limit_) {
-    team_limit_ = std::min(grid.members + 1, threads_);
-  }
+  weigher_.end_grid({grid.members, members_wanted_.load(std::memory_order_relaxed), grid.exchanges,
+                     fastest, plan.worth},
+                    clock_type::now());
 }
 
 void pass_runner::set_sharing(bool sharing, const piece_grid& grid) {
@@ -312,11 +261,6 @@ std::string pass_runner::whereabouts() const {
              (standing.publishing ? ", publishing" : "") + "\n";
   }
   return lines + team_->whereabouts();
-}
-
-std::int32_t members_to_keep(std::int32_t members, double work, double used) {
-  if (used > 0.0 && work < LEAST_EFFICIENCY * used) return std::max(1, members / 2);
-  return members;
 }
 
 std::int32_t threads_to_start(std::int32_t threads) {

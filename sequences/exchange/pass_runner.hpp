@@ -17,6 +17,7 @@
 #include "sequences/exchange/piece_grid.hpp"
 #include "sequences/exchange/progress_follower.hpp"
 #include "sequences/exchange/scratch.hpp"
+#include "sequences/exchange/team_weigher.hpp"
 #include "util/threads/thread_team.hpp"
 
 namespace intsort::detail {
@@ -52,7 +53,7 @@ class pass_runner {
   // The most threads the next blocks may share: at first `threads`, then what the teams' speeds
   // and the processors the process may use allow, and one more about every second while that is
   // fewer.
-  [[nodiscard]] std::int32_t team_limit() const { return team_limit_; }
+  [[nodiscard]] std::int32_t team_limit() const { return weigher_.limit(); }
 
   // The threads that the team of the shared blocks started with, the calling thread among them; 0
   // before any block is shared.
@@ -63,7 +64,7 @@ class pass_runner {
   // The threads that share the blocks now: 1 before the team starts, and then the team's
   // members, but for those that its weighing keeps out for now.
   [[nodiscard]] std::int32_t threads_running() const {
-    return team_ == nullptr ? 1 : std::min(team_->size(), team_limit_);
+    return team_ == nullptr ? 1 : std::min(team_->size(), weigher_.limit());
   }
 
   // Where each member of the grid that threads share now stands, each range's ledger and the
@@ -84,14 +85,13 @@ class pass_runner {
   void set_sharing(bool sharing, const piece_grid& grid);
   [[nodiscard]] std::int32_t weigh_team(const piece_grid& grid, std::int64_t exchanges,
                                         double seconds_an_exchange);
-  void follow_speed(const piece_grid& grid, const block_plan& plan, double seconds);
+  void end_grid(const piece_grid& grid, const block_plan& plan);
 
   const path_kernels& kernels_;
   std::int32_t* values_;
   std::int32_t count_;
   std::int32_t threads_;
-  std::int32_t team_limit_;
-  std::chrono::steady_clock::time_point limited_at_;  // when team_limit_ last changed
+  team_weigher weigher_;
   std::unique_ptr<thread_team> team_;
   scratch_buffer copies_;
   std::size_t copies_values_ = 0;
@@ -103,11 +103,6 @@ class pass_runner {
   std::unique_ptr<member_activity[]> activities_;  // NOLINT(cppcoreguidelines-avoid-c-arrays)
   std::vector<member_report> reports_;
   std::atomic<std::int32_t> members_wanted_{0};
-  // Where the team's weighing of the grid under way started: then, the compare-exchanges done by
-  // then, and the processor time its members had used.
-  std::chrono::steady_clock::time_point weighed_from_;
-  std::int64_t weighed_exchanges_ = 0;
-  double weighed_cpu_seconds_ = 0.0;
   // Whether a grid that threads share runs, with its members and ranges: set and read under the
   // lock, so that a report never reads the ledgers and activities while the runner makes them
   // anew for the next grid.
@@ -116,18 +111,6 @@ class pass_runner {
   std::int32_t sharing_members_ = 0;
   std::int32_t sharing_ranges_ = 0;
 };
-
-// The least share of a team's processor time that its pieces must make good, as one thread on a
-// processor of its own would have taken for them: beside other work that keeps the processors
-// busy, the members of four sorts sharing five processors made good 0.7 to 0.9 of theirs, and
-// threads that waste more hold back the other work more than they speed the sort
-// (doc/performance.md).
-inline constexpr double LEAST_EFFICIENCY = 0.5;
-
-// The members of `members` that should go on after their pieces made good `work` seconds of one
-// thread's work with `used` seconds of processor time (unknown where 0): half as many where that
-// is less than LEAST_EFFICIENCY, at least one.
-[[nodiscard]] std::int32_t members_to_keep(std::int32_t members, double work, double used);
 
 // The threads that a sort asked to use `threads` starts: no more than the processors the process
 // may run on, since a thread beyond them only takes turns with the others.
