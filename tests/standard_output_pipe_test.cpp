@@ -4,7 +4,7 @@
 #include <fcntl.h>  // fcntl, open
 #include <gtest/gtest.h>
 #include <sys/wait.h>  // waitpid
-#include <unistd.h>    // fork, pipe, dup2, execl
+#include <unistd.h>    // fork, pipe, dup2, execvp
 
 #include <algorithm>
 #include <array>
@@ -67,7 +67,10 @@ TEST(StandardOutput, ANonBlockingPipeThatFillsIsAFailedWrite) {
     dup2(output_pipe[1], 1);
     dup2(error_file, 2);
     close(output_pipe[0]);
-    execl(INTSORT_PROGRAM, INTSORT_PROGRAM, nullptr);
+    // The program, or its emulator and the program: the build's words for it.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-c-arrays): the argument vector that execvp takes
+    const char* const command[] = {INTSORT_PROGRAM_COMMAND, nullptr};
+    execvp(command[0], const_cast<char* const*>(command));
     _exit(127);
   }
   close(output_pipe[1]);

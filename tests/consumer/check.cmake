@@ -2,7 +2,9 @@
 # in the project's build folder, not installed), subdirectory (add_subdirectory of the source
 # tree) or pkg-config (install, then the compiler with pkg-config's flags). Given SOURCE_DIR,
 # BUILD_DIR (the project's build), WORK_DIR (scratch), CXX and CXX_FLAGS (the build's compiler
-# and the flags its objects need to link, such as the sanitizers'), and GENERATOR.
+# and the flags its objects need to link, such as the sanitizers'), GENERATOR, and for a cross
+# build TOOLCHAIN (its toolchain file, which the consumer is built with too) and EMULATOR (the
+# command that runs the consumer).
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
 set(prefix ${WORK_DIR}/prefix)
@@ -39,6 +41,11 @@ endif()
 
 set(configure ${CMAKE_COMMAND} -S ${consumer} -B ${WORK_DIR}/build -G ${GENERATOR}
   -DCMAKE_CXX_COMPILER=${CXX} "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}")
+# A cross build looks for the target's CMake packages in the target's folder alone, unless told:
+# the library installed here is in a prefix of the test's own.
+if(TOOLCHAIN)
+  list(APPEND configure -DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN} -DCMAKE_FIND_ROOT_PATH_MODE_PACKAGE=BOTH)
+endif()
 if(MODE STREQUAL "find_package")
   run("configure" ${configure} -DCMAKE_PREFIX_PATH=${prefix})
   run("build" ${CMAKE_COMMAND} --build ${WORK_DIR}/build)
@@ -64,5 +71,5 @@ elseif(MODE STREQUAL "pkg-config")
 else()
   message(FATAL_ERROR "unknown MODE ${MODE}")
 endif()
-run("the consumer" ${WORK_DIR}/build/consumer)
+run("the consumer" ${EMULATOR} ${WORK_DIR}/build/consumer)
 message(STATUS "${output}")
