@@ -126,12 +126,11 @@ constexpr set_shape SHAPES[] = {
       .fewest_values = 0,
       .wave_speed = 0.3,
       .fewest_values_for_threads = 100000}},
-    {instruction_set::neon,
-     architecture::aarch64,
-     {.wave = {.chains = 5, .levels = 5},
-      .levels = 16,
+    {instruction_set::neon, architecture::aarch64,
+     {.wave = {.chains = 5, .levels = 4},
+      .levels = 10,
       .fewest_values = 0,
-      .wave_speed = 0.9,
+      .wave_speed = 0.85,
       .fewest_values_for_threads = 0}},
 };
 

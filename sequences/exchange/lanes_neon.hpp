@@ -2,7 +2,14 @@
 
 // Lane operations of NEON (AArch64's Advanced SIMD), included by the one source compiled for the
 // set (set_kernels.cpp), whose own they are. Every AArch64 processor has them, so the source needs
-// no flag of its own; unlike SSE2, NEON has the 32-bit minimum and maximum.
+// no flag for its instructions; unlike SSE2, NEON has the 32-bit minimum and maximum.
+//
+// The row compiles the set's code with -fno-auto-inc-dec. With auto-increment addressing GCC folds
+// the stretches' step to the next row into the store of the row, and llvm-mca's models of Neoverse
+// and Apple processors then hold the next row's load until that store has its data, the end of
+// the row's chain of maxima: the loop ran at 0.27 of the ceiling there, against 1.00 with the step
+// an add of its own, one integer instruction a row beside idle integer units
+// (doc/performance.md, "On 64-bit ARM").
 #include <arm_neon.h>
 
 #include <cstddef>

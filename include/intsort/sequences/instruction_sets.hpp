@@ -9,11 +9,13 @@
 // Columns: the name; the code's architecture: `any` for plain C++, which runs on every processor,
 // `x86` for code that only x86 processors run, and only those with the feature that
 // __builtin_cpu_supports tests, which follows, or `aarch64` for code that every 64-bit ARM
-// processor runs, as it runs NEON, with no feature to test; the compiler flag (for x86,
-// -m<feature>, which the configure checks: the code runs wherever the processor has the feature;
-// none for AArch64's baseline); the lanes of a vector. How each set's code is shaped and when its
-// blocks pay, numbers measured on a processor or simulated for one, stand beside the code that uses
-// them, in sequences/exchange/geometry.hpp.
+// processor runs, as it runs NEON, with no feature to test; the compiler flag: for x86,
+// -m<feature>, which the configure checks, so that the code runs wherever the processor has the
+// feature; for AArch64, only flags that shape the code and leave its instructions AArch64's
+// baseline (-f...): NEON's is compiled without auto-increment addressing, for the reason in
+// sequences/exchange/lanes_neon.hpp; the lanes of a vector. How each set's code is shaped and when
+// its blocks pay, numbers measured on a processor or simulated for one, stand beside the code that
+// uses them, in sequences/exchange/geometry.hpp.
 //
 // NOLINTNEXTLINE(cppcoreguidelines-macro-usage): the list is read by the preprocessor and CMake.
 #define INTSORT_INSTRUCTION_SETS(ROW)          \
@@ -21,4 +23,4 @@
   ROW(sse2, x86, "sse2", "-msse2", 4)          \
   ROW(avx2, x86, "avx2", "-mavx2", 8)          \
   ROW(avx512, x86, "avx512f", "-mavx512f", 16) \
-  ROW(neon, aarch64, "", "", 4)
+  ROW(neon, aarch64, "", "-fno-auto-inc-dec", 4)
