@@ -60,6 +60,11 @@ TEST(StandardOutput, ANonBlockingPipeThatFillsIsAFailedWrite) {
   ASSERT_LT(static_cast<std::size_t>(capacity), expected.size());
   ASSERT_EQ(fcntl(output_pipe[1], F_SETFL, O_NONBLOCK), 0);
 
+  // The program, or its emulator and the program: the build's words for it, as execvp takes them.
+  std::vector<std::string> words = {INTSORT_PROGRAM_COMMAND};
+  std::vector<char*> command;
+  for (std::string& word : words) command.push_back(word.data());
+  command.push_back(nullptr);
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
@@ -67,10 +72,7 @@ TEST(StandardOutput, ANonBlockingPipeThatFillsIsAFailedWrite) {
     dup2(output_pipe[1], 1);
     dup2(error_file, 2);
     close(output_pipe[0]);
-    // The program, or its emulator and the program: the build's words for it.
-    // NOLINTNEXTLINE(cppcoreguidelines-avoid-c-arrays): the argument vector that execvp takes
-    const char* const command[] = {INTSORT_PROGRAM_COMMAND, nullptr};
-    execvp(command[0], const_cast<char* const*>(command));
+    execvp(command[0], command.data());
     _exit(127);
   }
   close(output_pipe[1]);

@@ -126,7 +126,8 @@ constexpr set_shape SHAPES[] = {
       .fewest_values = 0,
       .wave_speed = 0.3,
       .fewest_values_for_threads = 100000}},
-    {instruction_set::neon, architecture::aarch64,
+    {instruction_set::neon,
+     architecture::aarch64,
      {.wave = {.chains = 5, .levels = 4},
       .levels = 10,
       .fewest_values = 0,
@@ -168,20 +169,21 @@ constexpr std::size_t width_of(instruction_set set) {
   return LISTED_SETS[static_cast<std::size_t>(set)].width;
 }
 
+// The row of SHAPES that holds `set`'s shape for `target`'s code; std::size(SHAPES) for none.
+constexpr std::size_t shape_row(instruction_set set, architecture target) {
+  std::size_t row = 0;
+  while (row < std::size(SHAPES) && (SHAPES[row].set != set || SHAPES[row].code != target)) ++row;
+  return row;
+}
+
 // Whether `set` has a shape for `target`'s code.
 constexpr bool has_shape(instruction_set set, architecture target) {
-  for (const set_shape& row : SHAPES) {
-    if (row.set == set && row.code == target) return true;
-  }
-  return false;
+  return shape_row(set, target) < std::size(SHAPES);
 }
 
 // The shape of `set` for `target`'s code. Requires has_shape(set, target).
 constexpr code_shape shape_of(instruction_set set, architecture target) {
-  for (const set_shape& row : SHAPES) {
-    if (row.set == set && row.code == target) return row.shape;
-  }
-  return {};
+  return SHAPES[shape_row(set, target)].shape;
 }
 
 // Every set of the list has one shape for each architecture whose code runs it, and none for
