@@ -49,11 +49,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto kind = members == 1 || (data[1] & 32) != 0 ? intsort::detail::piece_kind::stretches
                                                           : intsort::detail::piece_kind::wave;
     if (count < 2 ||
-        (kind == intsort::detail::piece_kind::stretches && kernels.block_piece == nullptr))
+        (kind == intsort::detail::piece_kind::stretches && kernels.stretch_piece == nullptr))
       continue;
     const std::int32_t passes = 1 + split % (count - 1);
     kernels.fewest_wave_range = 1 + data[1] % 16;
-    kernels.fewest_block_range = kernels.width * (1 + data[1] % 4);
+    kernels.fewest_stretch_range = kernels.width * (1 + data[1] % 4);
     const std::int32_t go = kernels.levels * (1 + data[0] / 3 % 4);
     std::vector<std::int32_t> block = start;
     intsort::detail::pass_runner(kernels, block.data(), count, members)

@@ -17,14 +17,15 @@
 #include <thread>
 #include <vector>
 
-#include "sequences/exchange/block_piece.hpp"
 #include "sequences/exchange/block_plan.hpp"
 #include "sequences/exchange/geometry.hpp"
+#include "sequences/exchange/grid_shape.hpp"
 #include "sequences/exchange/kernels.hpp"
 #include "sequences/exchange/kernels_of_shape.hpp"
 #include "sequences/exchange/pass_runner.hpp"
-#include "sequences/exchange/piece_grid.hpp"
+#include "sequences/exchange/piece_kinds.hpp"
 #include "sequences/exchange/set_choice.hpp"
+#include "sequences/exchange/stretch_piece.hpp"
 #include "sequences/exchange/wave.hpp"
 #include "tests/support/emulated_lanes.hpp"
 #include "tests/support/plain_exchange.hpp"
@@ -102,11 +103,11 @@ std::vector<passes_under_test> instruction_set_rows() {
 template <std::size_t Width, detail::code_shape Shape>
 detail::path_kernels emulated_kernels() {
   using lanes = testing::emulated_lanes<Width>;
-  detail::block_piece_kernel block_piece = nullptr;
+  detail::stretch_piece_kernel stretch_piece = nullptr;
   if constexpr (Shape.levels > 0)
-    block_piece = detail::exchange_block<lanes, Shape.levels>::run_piece;
+    stretch_piece = detail::exchange_stretches<lanes, Shape.levels>::run_piece;
   using wave = detail::exchange_wave<lanes, Shape.wave>;
-  return detail::kernels_of_shape<Width>(Shape, wave::run, wave::run_piece, block_piece);
+  return detail::kernels_of_shape<Width>(Shape, wave::run, wave::run_piece, stretch_piece);
 }
 
 // One code shape of a set on emulated lanes: the code it is for, "x86_64" or "x86_32", and its
@@ -275,12 +276,12 @@ values_t small_values(std::int32_t count, std::mt19937& engine) {
 // inside a group, a go and a range, at their ends and just after, and at the last pass.
 TEST_P(PieceGrid, StretchesRunThePassesAsThePlainLoopDoes) {
   detail::path_kernels kernels = GetParam().kernels;
-  if (kernels.block_piece == nullptr) GTEST_SKIP() << "the set has no blocks of stretches";
+  if (kernels.stretch_piece == nullptr) GTEST_SKIP() << "the set has no blocks of stretches";
   const std::int32_t width = kernels.width;
   const std::int32_t levels = kernels.levels;
   std::mt19937 engine(20261221);
   for (const std::int32_t fewest : {width, 1 << 20}) {
-    kernels.fewest_block_range = fewest;
+    kernels.fewest_stretch_range = fewest;
     for (const std::int32_t count : {width, 2 * width + 1, 6 * width - 1, 7 * width, 260}) {
       const values_t start = small_values(count, engine);
       for (const std::int32_t members : {1, 2, 3, 8}) {
@@ -344,25 +345,25 @@ INSTANTIATE_TEST_SUITE_P(EveryShape, PieceGrid, ::testing::ValuesIn(block_rows()
 TEST(PieceGridRanges, CutAnyCountIntoEqualRangesOfWholeUnits) {
   for (const instruction_set_path& path : instruction_set_paths()) {
     const detail::path_kernels& kernels = detail::kernels_of(path.set);
-    for (const detail::piece_kind kind :
-         {detail::piece_kind::wave, detail::piece_kind::stretches}) {
-      const std::int64_t unit = detail::range_unit(kind, kernels);
+    for (const std::int32_t unit_of_kind :
+         {detail::wave_pieces::range_unit(kernels), detail::stretch_pieces::range_unit(kernels)}) {
+      const std::int64_t unit = unit_of_kind;
       for (const std::int32_t count : {MAX, MAX - 1, 35'800'000, 1000}) {
         for (const std::int32_t ranges : {1, 60, 64, 4 * 256}) {
-          const detail::piece_grid grid{
-              .kernels = &kernels, .kind = kind, .count = count, .ranges = ranges};
+          const detail::grid_shape grid{
+              .count = count, .ranges = ranges, .range_unit = unit_of_kind};
           const std::string where = std::string(path.name) + ", " + std::to_string(count) +
                                     " values, " + std::to_string(ranges) + " ranges";
           const double share = static_cast<double>(count) / ranges;
-          EXPECT_EQ(detail::range_start(grid, 0), 0) << where;
-          EXPECT_EQ(detail::range_start(grid, ranges), count) << where;
+          EXPECT_EQ(grid.range_start(0), 0) << where;
+          EXPECT_EQ(grid.range_start(ranges), count) << where;
           for (std::int32_t range = 1; range < ranges; ++range) {
-            const std::int64_t start = detail::range_start(grid, range);
+            const std::int64_t start = grid.range_start(range);
             ASSERT_EQ(start % unit, 0) << where << ", range " << range;
             ASSERT_LE(std::abs(static_cast<double>(start) - share * range),
                       2.0 * static_cast<double>(unit))
                 << where << ", range " << range;
-            ASSERT_GE(start, detail::range_start(grid, range - 1)) << where << ", range " << range;
+            ASSERT_GE(start, grid.range_start(range - 1)) << where << ", range " << range;
           }
         }
       }
@@ -405,10 +406,10 @@ TEST(ExchangePassesInBlocks, SplitAtEverySeamLeavesWhatThePlainLoopLeaves) {
   testing::plain_exchange_passes(sorted.data(), COUNT, 0, COUNT);
   for (const instruction_set_path& path : instruction_set_paths()) {
     detail::path_kernels kernels = detail::kernels_of(path.set);
-    if (!can_run(path.set) || kernels.block_piece == nullptr) continue;
+    if (!can_run(path.set) || kernels.stretch_piece == nullptr) continue;
     kernels.fewest_values = 0;
     kernels.fewest_wave_range = 64;
-    kernels.fewest_block_range = 64;
+    kernels.fewest_stretch_range = 64;
     kernels.wave_speed = 1.0;
     kernels.fewest_values_for_threads = 0;
     for (const std::int32_t threads : {1, 3}) {
@@ -436,7 +437,7 @@ TEST(ExchangePassesInBlocks, SplitAtEverySeamLeavesWhatThePlainLoopLeaves) {
 TEST(ExchangePassesInBlocks, BlocksRunFromTheFewestValuesOfTheSetsRow) {
   for (const instruction_set_path& path : instruction_set_paths()) {
     const detail::path_kernels& kernels = detail::kernels_of(path.set);
-    if (kernels.block_piece == nullptr || kernels.fewest_values < 2) continue;
+    if (kernels.stretch_piece == nullptr || kernels.fewest_values < 2) continue;
     EXPECT_EQ(detail::plan_block(kernels, kernels.fewest_values - 1, 1).passes, 0) << path.name;
     EXPECT_GT(detail::plan_block(kernels, kernels.fewest_values, 1).passes, 0) << path.name;
     EXPECT_EQ(block_passes(path.set, kernels.fewest_values - 1), kernels.wave_passes) << path.name;
@@ -471,19 +472,19 @@ TEST(WidestInstructionSet, IsTheOneThePresetExpects) {
 TEST(MeasuredInstructionSet, TakesTheSetWhoseBlocksRunFastest) {
   std::vector<instruction_set> candidates;
   for (const instruction_set_path& path : instruction_set_paths()) {
-    if (can_run(path.set) && detail::kernels_of(path.set).block_piece != nullptr) {
+    if (can_run(path.set) && detail::kernels_of(path.set).stretch_piece != nullptr) {
       candidates.push_back(path.set);
-      EXPECT_GT(detail::block_seconds(path.set), 0.0) << path.name;
+      EXPECT_GT(detail::stretch_seconds(path.set), 0.0) << path.name;
     }
   }
   for (const instruction_set fast : candidates) {
     // Static, for the timer is a plain function.
     static instruction_set favoured;
     favoured = fast;
-    detail::block_timer = [](instruction_set set) { return set == favoured ? 1e-9 : 2e-9; };
+    detail::stretch_timer = [](instruction_set set) { return set == favoured ? 1e-9 : 2e-9; };
     EXPECT_EQ(detail::choose_instruction_set(), fast) << name(fast);
   }
-  detail::block_timer = detail::block_seconds;
+  detail::stretch_timer = detail::stretch_seconds;
   const instruction_set measured = measured_instruction_set();
   EXPECT_TRUE(can_run(measured));
   if (!candidates.empty()) {

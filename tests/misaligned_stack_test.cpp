@@ -69,8 +69,8 @@ TEST(MisalignedStack, EveryKernelSortsWhateverTheStacksAlignment) {
                                                   INT32_MAX);
     std::vector<std::int32_t> swept = input;
     std::vector<std::int32_t> stages_after = stages_before;
-    if (kernels.block_piece != nullptr)
-      kernels.block_piece(swept.data(), count, stages_after.data(), groups);
+    if (kernels.stretch_piece != nullptr)
+      kernels.stretch_piece(swept.data(), count, stages_after.data(), groups);
     // A go's first piece, every stage empty.
     const std::vector<std::int32_t> go_before(static_cast<std::size_t>(kernels.wave_passes),
                                               INT32_MAX);
@@ -90,11 +90,11 @@ TEST(MisalignedStack, EveryKernelSortsWhateverTheStacksAlignment) {
                              offset);
       EXPECT_EQ(values, piece_values) << path.name << " piece, stack " << offset << " bytes off";
       EXPECT_EQ(go, go_after) << path.name << " piece, stack " << offset << " bytes off";
-      if (kernels.block_piece == nullptr) continue;
+      if (kernels.stretch_piece == nullptr) continue;
       values = input;
       std::vector<std::int32_t> stages = stages_before;
       call_with_stack_offset(
-          {reinterpret_cast<const void*>(kernels.block_piece),
+          {reinterpret_cast<const void*>(kernels.stretch_piece),
            {word(values.data()), word(count), word(stages.data()), word(groups)}},
           offset);
       EXPECT_EQ(values, swept) << path.name << " block, stack " << offset << " bytes off";

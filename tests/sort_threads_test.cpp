@@ -121,7 +121,7 @@ TEST(ThreadedSort, EveryThreadCountSortsAlike) {
     detail::path_kernels kernels = detail::kernels_of(path.set);
     kernels.fewest_values = 0;
     kernels.fewest_wave_range = 64;
-    kernels.fewest_block_range = 64;
+    kernels.fewest_stretch_range = 64;
     kernels.wave_speed = 1.0;
     kernels.fewest_values_for_threads = 0;
     for (const std::int32_t threads : {1, 2, 3, 40}) {
@@ -170,13 +170,13 @@ TEST(ThreadedSort, ManyThreadsShareOneBlock) {
     if (!can_run(path.set)) continue;
     detail::path_kernels kernels = detail::kernels_of(path.set);
     kernels.fewest_wave_range = 16;
-    kernels.fewest_block_range = kernels.width;
+    kernels.fewest_stretch_range = kernels.width;
     const std::int32_t passes = count / 2;
     values_t expected = start;
     exchange_passes(expected.data(), count, 0, passes, path.set);
     for (const detail::piece_kind kind :
          {detail::piece_kind::wave, detail::piece_kind::stretches}) {
-      if (kind == detail::piece_kind::stretches && kernels.block_piece == nullptr) continue;
+      if (kind == detail::piece_kind::stretches && kernels.stretch_piece == nullptr) continue;
       for (const std::int32_t members : {7, 24}) {
         values_t values = start;
         detail::pass_runner runner(kernels, values.data(), count, members);

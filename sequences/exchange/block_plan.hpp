@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "sequences/exchange/kernels.hpp"
-#include "sequences/exchange/piece_grid.hpp"
+#include "sequences/exchange/piece_kinds.hpp"
 
 namespace intsort::detail {
 

@@ -44,18 +44,19 @@ constexpr std::array PATHS = {
 template <instruction_set Set>
 constexpr detail::path_kernels kernels_for(detail::wave_kernel wave,
                                            detail::wave_piece_kernel wave_piece,
-                                           detail::block_piece_kernel block_piece) {
+                                           detail::stretch_piece_kernel stretch_piece) {
   constexpr detail::path_geometry GEOMETRY = detail::geometry_of(Set);
   return detail::kernels_of_shape<GEOMETRY.width>(detail::shape_for_this_build(GEOMETRY), wave,
-                                                  wave_piece, block_piece);
+                                                  wave_piece, stretch_piece);
 }
 
 constexpr std::array KERNELS = {
 // NOLINTNEXTLINE(cppcoreguidelines-macro-usage)
-#define INTSORT_KERNELS(set_name, code, ...)                                                     \
-  kernels_for<instruction_set::set_name>(INTSORT_##code(detail::exchange_wave_##set_name),       \
-                                         INTSORT_##code(detail::exchange_wave_piece_##set_name), \
-                                         INTSORT_##code(detail::exchange_block_piece_##set_name)),
+#define INTSORT_KERNELS(set_name, code, ...)                  \
+  kernels_for<instruction_set::set_name>(                     \
+      INTSORT_##code(detail::exchange_wave_##set_name),       \
+      INTSORT_##code(detail::exchange_wave_piece_##set_name), \
+      INTSORT_##code(detail::exchange_stretch_piece_##set_name)),
     INTSORT_INSTRUCTION_SETS(INTSORT_KERNELS)
 #undef INTSORT_KERNELS
 };

@@ -23,7 +23,7 @@ constexpr std::int32_t fewest_wave_range(const wave_shape& shape, std::size_t wi
 // A piece of a shared block of stretches sweeps its rows once for each of its groups and for
 // width - 1 more, moving the packet between sweeps in a few dozen steps: 64 rows a sweep keep
 // that to a few hundredths.
-constexpr std::int32_t fewest_block_range(std::size_t width) {
+constexpr std::int32_t fewest_stretch_range(std::size_t width) {
   return static_cast<std::int32_t>(64 * width);
 }
 
@@ -32,10 +32,10 @@ constexpr std::int32_t fewest_block_range(std::size_t width) {
 template <std::size_t WIDTH>
 constexpr path_kernels kernels_of_shape(const code_shape& shape, wave_kernel wave,
                                         wave_piece_kernel wave_piece,
-                                        block_piece_kernel block_piece) {
+                                        stretch_piece_kernel stretch_piece) {
   return {.wave = wave,
           .wave_piece = wave_piece,
-          .block_piece = shape.levels > 0 ? block_piece : nullptr,
+          .stretch_piece = shape.levels > 0 ? stretch_piece : nullptr,
           .split = split_stretches<WIDTH>,
           .join = join_stretches<WIDTH>,
           .width = static_cast<std::int32_t>(WIDTH),
@@ -43,7 +43,7 @@ constexpr path_kernels kernels_of_shape(const code_shape& shape, wave_kernel wav
           .fewest_values = shape.fewest_values,
           .wave_passes = wave_passes(shape.wave, WIDTH),
           .fewest_wave_range = fewest_wave_range(shape.wave, WIDTH),
-          .fewest_block_range = fewest_block_range(WIDTH),
+          .fewest_stretch_range = fewest_stretch_range(WIDTH),
           .wave_speed = shape.wave_speed,
           .fewest_values_for_threads = shape.fewest_values_for_threads};
 }

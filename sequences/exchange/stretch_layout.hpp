@@ -1,7 +1,7 @@
 #pragma once
 
 // Internal to the exchange sort: how a block of stretches holds a range of the values
-// (block_piece.hpp). The range's count / WIDTH first values are cut into WIDTH stretches of as
+// (stretch_piece.hpp). The range's count / WIDTH first values are cut into WIDTH stretches of as
 // many rows, and row t holds element t of every stretch side by side, stretch c in lane
 // WIDTH - 1 - c; the count % WIDTH values past the last whole stretch follow as they are. Plain
 // templates, made once for each width.
