@@ -2,7 +2,7 @@
 // first two input bytes pick how many passes run first, the rest gives the values. After those
 // passes, and after the remaining ones, each path must leave exactly what the plain loop leaves.
 // The same bytes also pick one block run by each set's kernels directly, since inputs of this
-// size are below where the sort shares blocks: a block of stretches, where the set has them, on
+// size are below where the sort shares blocks: stretches, where the set has them, on
 // one, two or three threads, in gos of one to four groups over ranges of a cache line's values or
 // more, and on two or three a shared wave over ranges of one to sixteen values or more.
 #include <algorithm>

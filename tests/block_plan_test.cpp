@@ -56,12 +56,12 @@ TEST(BlockPlan, SharesABlockWhereItsThreadsBeatOneThread) {
     EXPECT_EQ(plan.members > 1, r.shared) << r.name;
     EXPECT_EQ(plan.kind, r.kind) << r.name;
     if (!r.shared) {
-      EXPECT_EQ(plan.passes > 0, r.blocks) << r.name << ": one thread's block of stretches";
+      EXPECT_EQ(plan.passes > 0, r.blocks) << r.name << ": one thread's stretches";
     }
   }
 }
 
-// Never run: the plan asks only whether a shape has blocks of stretches.
+// Never run: the plan asks only whether a shape has stretches.
 void unused_stretch_piece(std::int32_t* /*values*/, std::int32_t /*count*/,
                           std::int32_t* /*stages*/, std::int32_t /*groups*/) {}
 

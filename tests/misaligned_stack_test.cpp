@@ -1,6 +1,6 @@
 // The 32-bit Windows ABI promises only a 4-byte aligned stack, and the kernels keep vector
 // registers on the stack when eight do not suffice: each set's wave, its pieces and the pieces of
-// its blocks of stretches must run, and sort, whatever the stack's alignment at its call. A small
+// its stretches must run, and sort, whatever the stack's alignment at its call. A small
 // thunk moves the stack pointer 0, 4, 8 and 12 bytes off a 16-byte boundary before calling the
 // kernel (32-bit x86 only; other builds skip).
 #include <gtest/gtest.h>
@@ -62,7 +62,7 @@ TEST(MisalignedStack, EveryKernelSortsWhateverTheStacksAlignment) {
   for (const instruction_set_path& path : instruction_set_paths()) {
     if (!can_run(path.set)) continue;
     const detail::path_kernels& kernels = detail::kernels_of(path.set);
-    // A piece of a block of stretches with twice as many groups as lanes, against the same piece
+    // A piece of stretches with twice as many groups as lanes, against the same piece
     // run on an aligned stack.
     const std::int32_t groups = 2 * kernels.width;
     const std::vector<std::int32_t> stages_before(static_cast<std::size_t>(groups * kernels.levels),

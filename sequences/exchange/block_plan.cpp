@@ -20,7 +20,7 @@ std::int64_t fill_passes(const path_kernels& kernels) {
 }
 
 // The passes of a go of stretches that one thread runs best over `values_left` values; 0 where
-// no block of stretches pays and one thread runs the wave. A go of P passes sweeps its rows
+// no go of stretches pays and one thread runs the wave. A go of P passes sweeps its rows
 // P / levels + (width - 1) times: filling and emptying the lanes cost as much as `fill` more
 // passes, and the places the go makes final are swept again, idle, as often as half its passes.
 // So the go's share of useful work is about (1 - P / 2n) / (1 + fill / P), greatest near
@@ -74,7 +74,7 @@ std::int32_t shared_go(const path_kernels& kernels, std::int32_t values_left, st
 block_plan plan_block(const path_kernels& kernels, std::int32_t values_left, std::int32_t threads) {
   block_plan plan{0, 1, piece_kind::wave, kernels.wave_passes, 1, 1.0};
   if (values_left < 2) return plan;
-  // Against one thread's fastest code here: a block of stretches where one pays, else the wave.
+  // Against one thread's fastest code here: stretches where they pay, else the wave.
   const std::int32_t one_go = one_thread_go(kernels, values_left);
   // Each member has a few ranges to choose from, each of the fewest values a range or more, and
   // enough work to pay for its part.

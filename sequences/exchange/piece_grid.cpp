@@ -44,12 +44,6 @@ void copy_stages(const std::int32_t* from, std::int32_t* into, std::size_t count
   }
 }
 
-// The compare-exchanges of piece (go, range).
-template <class Kind>
-std::int64_t piece_exchanges(const grid_shape& shape, std::int32_t go, std::int32_t range) {
-  return std::int64_t{Kind::positions(shape, go, range).size()} * shape.passes_of(go);
-}
-
 // Whether the grid runs in the values themselves, with no copy of them.
 bool runs_in_place(const piece_grid& grid) { return grid.room.copies_of_values == nullptr; }
 

@@ -29,17 +29,17 @@ struct grid_room {
   // `copies` copies of the block's values, copy_stride apart and aligned for any vector, laid out
   // as the kind's pieces want; they hold the values while the grid runs. Null where the grid runs
   // in the values themselves: one copy of a kind that needs no layout.
-  std::int32_t* copies_of_values;
-  int copies;
-  std::size_t copy_stride;
-  std::int32_t ring;            // gos whose stages are kept at once, in `slots`
-  std::int32_t* slots;          // per go under way, its stages, slot_stride apart
-  std::int32_t* member_stages;  // per member, a go's stages, slot_stride apart
-  std::size_t slot_stride;
-  range_ledger* ledgers;                 // per range; all started over
-  member_report* reports;                // per member
-  member_activity* activities;           // per member
-  std::atomic<std::int64_t>* published;  // the compare-exchanges of the pieces published, from 0
+  std::int32_t* copies_of_values{};
+  int copies{};
+  std::size_t copy_stride{};
+  std::int32_t ring{};            // gos whose stages are kept at once, in `slots`
+  std::int32_t* slots{};          // per go under way, its stages, slot_stride apart
+  std::int32_t* member_stages{};  // per member, a go's stages, slot_stride apart
+  std::size_t slot_stride{};
+  range_ledger* ledgers{};                 // per range; all started over
+  member_report* reports{};                // per member
+  member_activity* activities{};           // per member
+  std::atomic<std::int64_t>* published{};  // the compare-exchanges of the pieces published, from 0
 };
 
 // Called by the calling thread between its pieces, with the time and the seconds a
@@ -61,13 +61,13 @@ using between_pieces =
 // another, and a member that finds no piece to run runs again one that has run far longer than a
 // piece takes, into a copy of its own; the first to finish publishes it (range_ledger.hpp).
 struct piece_grid {
-  const path_kernels* kernels;
+  const path_kernels* kernels{};
   grid_shape shape;
-  std::int32_t* values;  // the block's, from its first pass on: values[0, shape.count)
-  std::int32_t members;  // the members who run the grid, the calling thread member 0
-  grid_room room;
-  std::atomic<std::int32_t>* members_wanted;  // members from this on leave between pieces
-  const between_pieces* watch;                // null where nobody watches
+  std::int32_t* values{};  // the block's, from its first pass on: values[0, shape.count)
+  std::int32_t members{};  // the members who run the grid, the calling thread member 0
+  grid_room room{};
+  std::atomic<std::int32_t>* members_wanted{};  // members from this on leave between pieces
+  const between_pieces* watch{};                // null where nobody watches
 };
 
 // For tests: called by a member as it starts a piece it has claimed, so that a test can hold the

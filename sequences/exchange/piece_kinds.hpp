@@ -16,9 +16,10 @@ namespace intsort::detail {
 // policy.
 enum class piece_kind : std::int8_t { wave, stretches };
 
-// The most ranges of a grid that `members` threads share: enough that a member always finds a
-// piece whose turn has come while the others run theirs, and that a member on a slower core, or
-// one that loses its processor for a while, holds up few of them.
+// The ranges that a grid shared by `members` threads is cut into where its values allow, four a
+// member: enough that a member always finds a piece whose turn has come while the others run
+// theirs, and that a member on a slower core, or one that loses its processor for a while, holds
+// up few of them. A kind's most_ranges may allow more.
 constexpr std::int32_t ranges_for(std::int32_t members) { return 4 * members; }
 
 // A kind of piece provides:
@@ -133,18 +134,26 @@ decltype(auto) with_piece_kind(piece_kind kind, F&& f) {
   return std::forward<F>(f)(stretch_pieces{});
 }
 
+// The compare-exchanges of piece (go, range) of a grid of `Kind`.
+template <class Kind>
+[[nodiscard]] std::int64_t piece_exchanges(const grid_shape& shape, std::int32_t go,
+                                           std::int32_t range) {
+  const piece_positions positions = Kind::positions(shape, go, range);
+  return static_cast<std::int64_t>(positions.size()) * shape.passes_of(go);
+}
+
 // The shape of a grid of `Kind` over values[0, count): `passes` passes in gos of `go_passes`, cut
 // into `ranges` ranges, its pieces' compare-exchanges counted.
 template <class Kind>
 [[nodiscard]] grid_shape shape_of(const path_kernels& kernels, std::int32_t count,
                                   std::int32_t passes, std::int32_t go_passes,
                                   std::int32_t ranges) {
-  grid_shape shape{count, passes, go_passes, ranges, Kind::range_unit(kernels), 0, 0};
+  const std::int32_t unit = Kind::range_unit(kernels);
+  grid_shape shape{count, passes, go_passes, ranges, unit, 0, 0};
   shape.gos = (passes + go_passes - 1) / go_passes;
   for (std::int32_t go = 0; go < shape.gos; ++go) {
     for (std::int32_t range = 0; range < ranges; ++range)
-      shape.exchanges +=
-          std::int64_t{Kind::positions(shape, go, range).size()} * shape.passes_of(go);
+      shape.exchanges += piece_exchanges<Kind>(shape, go, range);
   }
   return shape;
 }

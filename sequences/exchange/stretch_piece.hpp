@@ -1,6 +1,6 @@
 #pragma once
 
-// Internal to the exchange sort: one piece of a block of stretches, the part of a block that needs
+// Internal to the exchange sort: one piece of stretches, the part of the stretches that needs
 // a set's vectors. Like exchange_wave, instantiated in each set's source with lane operations of
 // its own, and using no library template.
 #include <cstddef>
