@@ -23,7 +23,8 @@ constexpr std::int32_t fewest_wave_range(const wave_shape& shape, std::size_t wi
 
 // The fewest values of a range of stretches that threads share. A piece sweeps its rows once for
 // each of its groups and for width - 1 more, moving the packet between sweeps in a few dozen
-// steps: 64 rows a sweep keep that to a small share of the piece.
+// steps: 64 rows a sweep keep that to a small share of the piece (doc/performance.md, "Figures
+// behind the code").
 constexpr std::int32_t fewest_stretch_range(std::size_t width) {
   return static_cast<std::int32_t>(64 * width);
 }
