@@ -39,7 +39,7 @@ void keep(Vectors&... values) {
 
 std::int64_t INTSORT_SET_ENTRY(ceiling_, INTSORT_SET)(std::int64_t steps) {
   // Each chain keeps the minimum of its variable and a shared vector in place and sends the
-  // maximum on, as a level of a block of stretches does. 64-bit code has the registers for ten
+  // maximum on, as a level of stretches does. 64-bit code has the registers for ten
   // chains beside the shared vector and the temporaries, 32-bit code for five.
   vector shared{};
   keep(shared);

@@ -8,7 +8,7 @@ takes to settle. For every model:
   - the ceiling: independent smin and smax on vector registers, as many as the model issues at
     once, none waiting for another; 4 compare-exchanges for each pair;
   - the NEON wave's loop (exchange_wave::run_lanes) and the stretches' (exchange_sweep, inlined in
-    exchange_block::run_piece): cycles an iteration, compare-exchanges an iteration (4 for each
+    exchange_stretches::run_piece): cycles an iteration, compare-exchanges an iteration (4 for each
     smin and smax pair), and the fraction of the ceiling;
   - the plain code, the portable set's wave as compiled for AArch64 (a cmp and two csel for each
     compare-exchange), and how many times its compare-exchanges a cycle each NEON loop makes.
@@ -118,7 +118,7 @@ def main(argv):
         neon, portable = objects.format("neon"), objects.format("portable")
     loop_bodies = {
         "wave": loop_of(neon, r"exchange_wave<.*>::run_lanes", "smin"),
-        "stretches": loop_of(neon, r"exchange_block", "smin"),
+        "stretches": loop_of(neon, r"exchange_stretch", "smin"),
         "plain": loop_of(portable, r"exchange_wave<.*>::run_lanes", "csel"),
     }
     exchanges = {}

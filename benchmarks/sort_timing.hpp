@@ -91,7 +91,7 @@ struct measured_set {
 
 // The sets that --sets=LIST in the command line names, in its order: "own" for the sort's own
 // choice, a set's name for that set forced (one the processor cannot run is left out), "all" for
-// the sort's own choice and then each other set that the processor runs in blocks of stretches.
+// the sort's own choice and then each other set that the processor runs stretches on.
 // Without the option, the sort's own choice alone.
 inline std::vector<measured_set> sets_to_measure(int argc, char** argv) {
   std::string_view list = "own";

@@ -5,7 +5,7 @@
 // (by default 10,000, 50,000 and 1,000,000 random values) and each thread count (by default 2, 4,
 // 8 and the processors the process may use), the sorts run in turn and the medians are printed,
 // beside the goal for the count, on the sort's own instruction set or on those that --sets names
-// (sort_timing.hpp: --sets=all adds every other set the processor runs in blocks of stretches,
+// (sort_timing.hpp: --sets=all adds every other set the processor runs stretches on,
 // forced). A wrong sort ends the program with status 1. Needs no benchmark library, so that the
 // 32-bit Windows build measures itself too (under Wine).
 //

@@ -2,7 +2,7 @@
 // first two input bytes pick how many passes run first, the rest gives the values. After those
 // passes, and after the remaining ones, each path must leave exactly what the plain loop leaves.
 // The same bytes also pick one block run by each set's kernels directly, since inputs of this
-// size are below where the sort shares blocks: a block of stretches, where the set has them, on
+// size are below where the sort shares blocks: stretches, where the set has them, on
 // one, two or three threads, in gos of one to four groups over ranges of a cache line's values or
 // more, and on two or three a shared wave over ranges of one to sixteen values or more.
 #include <algorithm>
@@ -49,11 +49,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto kind = members == 1 || (data[1] & 32) != 0 ? intsort::detail::piece_kind::stretches
                                                           : intsort::detail::piece_kind::wave;
     if (count < 2 ||
-        (kind == intsort::detail::piece_kind::stretches && kernels.block_piece == nullptr))
+        (kind == intsort::detail::piece_kind::stretches && kernels.stretch_piece == nullptr))
       continue;
     const std::int32_t passes = 1 + split % (count - 1);
     kernels.fewest_wave_range = 1 + data[1] % 16;
-    kernels.fewest_block_range = kernels.width * (1 + data[1] % 4);
+    kernels.fewest_stretch_range = kernels.width * (1 + data[1] % 4);
     const std::int32_t go = kernels.levels * (1 + data[0] / 3 % 4);
     std::vector<std::int32_t> block = start;
     intsort::detail::pass_runner(kernels, block.data(), count, members)

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "sequences/exchange/kernels.hpp"
-#include "sequences/exchange/piece_grid.hpp"
+#include "sequences/exchange/piece_kinds.hpp"
 #include "tests/support/shared_blocks.hpp"
 
 namespace intsort {
@@ -51,30 +51,30 @@ TEST(BlockPlan, SharesABlockWhereItsThreadsBeatOneThread) {
   for (const row& r : rows) {
     detail::path_kernels shape = kernels;
     shape.wave_speed = r.wave_speed;
-    if (!r.blocks) shape.block_piece = nullptr;
+    if (!r.blocks) shape.stretch_piece = nullptr;
     const detail::block_plan plan = detail::plan_block(shape, COUNT, r.threads);
     EXPECT_EQ(plan.members > 1, r.shared) << r.name;
     EXPECT_EQ(plan.kind, r.kind) << r.name;
     if (!r.shared) {
-      EXPECT_EQ(plan.passes > 0, r.blocks) << r.name << ": one thread's block of stretches";
+      EXPECT_EQ(plan.passes > 0, r.blocks) << r.name << ": one thread's stretches";
     }
   }
 }
 
-// Never run: the plan asks only whether a shape has blocks of stretches.
-void unused_block_piece(std::int32_t* /*values*/, std::int32_t /*count*/, std::int32_t* /*stages*/,
-                        std::int32_t /*groups*/) {}
+// Never run: the plan asks only whether a shape has stretches.
+void unused_stretch_piece(std::int32_t* /*values*/, std::int32_t /*count*/,
+                          std::int32_t* /*stages*/, std::int32_t /*groups*/) {}
 
 // A shape of the test's own, so that the rows hold on every processor: 8 lanes, groups of 12
 // levels, a wave of 9 passes a go at half the stretches' speed, and ranges of 64 values or more.
 detail::path_kernels test_shape(bool stretches, std::int32_t fewest_wave_range) {
   detail::path_kernels shape;
-  shape.block_piece = stretches ? unused_block_piece : nullptr;
+  shape.stretch_piece = stretches ? unused_stretch_piece : nullptr;
   shape.width = 8;
   shape.levels = 12;
   shape.wave_passes = 9;
   shape.fewest_wave_range = fewest_wave_range;
-  shape.fewest_block_range = 64;
+  shape.fewest_stretch_range = 64;
   shape.wave_speed = 0.5;
   return shape;
 }
@@ -117,7 +117,7 @@ TEST(BlockPlan, GivesEachMemberOfASharedBlockItsPart) {
     const double exchanges = passes * (r.count - 1) - passes * (passes - 1) / 2;
     EXPECT_GE(exchanges / plan.members, 0.9 * detail::FEWEST_EXCHANGES_A_MEMBER) << seen;
     const std::int32_t fewest_range =
-        r.stretches ? shape.fewest_block_range : shape.fewest_wave_range;
+        r.stretches ? shape.fewest_stretch_range : shape.fewest_wave_range;
     EXPECT_LE(std::int64_t{plan.members} * detail::ranges_for(1) * fewest_range, r.count) << seen;
     if (r.stretches) {
       const std::int32_t gos = (plan.passes + plan.go_passes - 1) / plan.go_passes;

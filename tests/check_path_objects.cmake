@@ -29,7 +29,7 @@ foreach(item IN LISTS OBJECTS)
       math(EXPR wave_entries "${wave_entries} + 1")
     elseif(symbol MATCHES "^intsort::detail::exchange_wave_piece_${set}\\(")
       math(EXPR piece_entries "${piece_entries} + 1")
-    elseif(symbol MATCHES "^intsort::detail::exchange_block_piece_${set}\\(")
+    elseif(symbol MATCHES "^intsort::detail::exchange_stretch_piece_${set}\\(")
       math(EXPR block_entries "${block_entries} + 1")
     elseif(NOT symbol MATCHES "^_*(asan|odr_asan|ubsan|sancov|tsan)"
            AND NOT symbol STREQUAL "DW.ref.__gxx_personality_v0")

@@ -15,19 +15,19 @@
 #include <random>
 #include <string>
 #include <thread>
-#include <utility>  // std::index_sequence
 #include <vector>
 
-#include "sequences/exchange/block_piece.hpp"
 #include "sequences/exchange/block_plan.hpp"
 #include "sequences/exchange/geometry.hpp"
+#include "sequences/exchange/grid_shape.hpp"
 #include "sequences/exchange/kernels.hpp"
 #include "sequences/exchange/kernels_of_shape.hpp"
 #include "sequences/exchange/pass_runner.hpp"
-#include "sequences/exchange/piece_grid.hpp"
+#include "sequences/exchange/piece_kinds.hpp"
 #include "sequences/exchange/set_choice.hpp"
+#include "sequences/exchange/stretch_piece.hpp"
 #include "sequences/exchange/wave.hpp"
-#include "tests/support/emulated_lanes.hpp"
+#include "tests/support/emulated_shapes.hpp"
 #include "tests/support/plain_exchange.hpp"
 #include "tests/support/shared_blocks.hpp"
 
@@ -99,64 +99,11 @@ std::vector<passes_under_test> instruction_set_rows() {
   return rows;
 }
 
-// The kernels of one code shape of a set, on emulated lanes.
-template <std::size_t Width, detail::code_shape Shape>
-detail::path_kernels emulated_kernels() {
-  using lanes = testing::emulated_lanes<Width>;
-  detail::block_piece_kernel block_piece = nullptr;
-  if constexpr (Shape.levels > 0)
-    block_piece = detail::exchange_block<lanes, Shape.levels>::run_piece;
-  using wave = detail::exchange_wave<lanes, Shape.wave>;
-  return detail::kernels_of_shape<Width>(Shape, wave::run, wave::run_piece, block_piece);
-}
-
-// One code shape of a set on emulated lanes: the code it is for, "x86_64", "x86_32" or
-// "aarch64", and its kernels. Both read by the rows made of it.
-struct emulated_shape {
-  std::string code;              // cppcheck-suppress unusedStructMember
-  detail::path_kernels kernels;  // cppcheck-suppress unusedStructMember
-};
-
-constexpr const char* code_name(detail::architecture code) {
-  switch (code) {
-    case detail::architecture::x86_64:
-      return "x86_64";
-    case detail::architecture::x86_32:
-      return "x86_32";
-    case detail::architecture::aarch64:
-      return "aarch64";
-  }
-  return "";
-}
-
-// Row `Row` of the shapes, where it is one of Set's and the set is a vector set.
-template <instruction_set Set, std::size_t Row>
-void add_emulated_shape(std::vector<emulated_shape>& shapes) {
-  constexpr detail::set_shape SHAPE = detail::SHAPES[Row];
-  if constexpr (SHAPE.set == Set && detail::width_of(Set) > 1)
-    shapes.push_back(
-        {code_name(SHAPE.code), emulated_kernels<detail::width_of(Set), SHAPE.shape>()});
-}
-
-template <instruction_set Set, std::size_t... Rows>
-std::vector<emulated_shape> emulated_shapes(std::index_sequence<Rows...> /*rows*/) {
-  std::vector<emulated_shape> shapes;
-  (add_emulated_shape<Set, Rows>(shapes), ...);
-  return shapes;
-}
-
-// Every code shape of a vector set, for each architecture whose code runs it, whichever this
-// build runs, on emulated lanes; none for a set of one lane.
-template <instruction_set Set>
-std::vector<emulated_shape> emulated_shapes() {
-  return emulated_shapes<Set>(std::make_index_sequence<std::size(detail::SHAPES)>{});
-}
-
 // Every code shape of every vector set in the list, with its passes run as exchange_passes runs
 // them.
 template <instruction_set Set>
 void add_emulated_shapes(std::vector<passes_under_test>& rows) {
-  for (const emulated_shape& shape : emulated_shapes<Set>()) {
+  for (const testing::emulated_shape& shape : testing::emulated_shapes<Set>()) {
     rows.push_back({std::string(name(Set)) + "_" + shape.code,
                     [kernels = shape.kernels](std::int32_t* values, std::int32_t count,
                                               std::int32_t first, std::int32_t last) {
@@ -244,155 +191,9 @@ const auto ROW_NAME = [](const auto& row) { return row.param.name; };
 INSTANTIATE_TEST_SUITE_P(EveryInstructionSet, ExchangePasses,
                          ::testing::ValuesIn(instruction_set_rows()), ROW_NAME);
 // The wave shapes run by the vector paths, on any processor: also those of a set it lacks, and
-// those of 32-bit code in a 64-bit build or of another architecture's code.
+// those of 32-bit code in a 64-bit build.
 INSTANTIATE_TEST_SUITE_P(EmulatedLanes, ExchangePasses, ::testing::ValuesIn(emulated_rows()),
                          ROW_NAME);
-
-// The kernels of blocks: a set's own, or a code shape of a vector set on emulated lanes.
-struct block_under_test {
-  std::string name;
-  detail::path_kernels kernels;  // cppcheck-suppress unusedStructMember ; read by the tests
-  bool runnable;  // cppcheck-suppress unusedStructMember ; read by the fixture's SetUp
-};
-
-void PrintTo(const block_under_test& row, std::ostream* out) { *out << row.name; }
-
-// Every set's own kernels and every vector set's shapes on emulated lanes.
-template <instruction_set Set>
-void add_block_rows(std::vector<block_under_test>& rows) {
-  rows.push_back({name(Set), detail::kernels_of(Set), can_run(Set)});
-  for (const emulated_shape& shape : emulated_shapes<Set>())
-    rows.push_back({std::string(name(Set)) + "_emulated_" + shape.code, shape.kernels, true});
-}
-
-std::vector<block_under_test> block_rows() {
-  std::vector<block_under_test> rows;
-// NOLINTNEXTLINE(cppcoreguidelines-macro-usage)
-#define INTSORT_BLOCK_ROWS(set_name, ...) add_block_rows<instruction_set::set_name>(rows);
-  INTSORT_INSTRUCTION_SETS(INTSORT_BLOCK_ROWS)
-#undef INTSORT_BLOCK_ROWS
-  return rows;
-}
-
-class PieceGrid : public ::testing::TestWithParam<block_under_test> {
- protected:
-  void SetUp() override {
-    if (!GetParam().runnable) GTEST_SKIP() << "this processor or build lacks the set";
-  }
-};
-
-// Values that include the greatest and the least (the greatest is also what an empty stage
-// holds), and ties.
-values_t small_values(std::int32_t count, std::mt19937& engine) {
-  std::uniform_int_distribution<std::int32_t> small(-4, 4);
-  values_t values(static_cast<std::size_t>(count));
-  for (std::int32_t& value : values) {
-    const std::int32_t pick = small(engine);
-    value = pick == 4 ? MAX : (pick == -4 ? MIN : pick);
-  }
-  return values;
-}
-
-// Blocks of stretches, on one thread and shared: counts that fill the rows exactly or leave
-// values past the last whole stretch, ranges of the fewest rows a range may have (a cache line's
-// values) and one range of all the values, gos of one group and of three, and passes that end
-// inside a group, a go and a range, at their ends and just after, and at the last pass.
-TEST_P(PieceGrid, StretchesRunThePassesAsThePlainLoopDoes) {
-  detail::path_kernels kernels = GetParam().kernels;
-  if (kernels.block_piece == nullptr) GTEST_SKIP() << "the set has no blocks of stretches";
-  const std::int32_t width = kernels.width;
-  const std::int32_t levels = kernels.levels;
-  std::mt19937 engine(20261221);
-  for (const std::int32_t fewest : {width, 1 << 20}) {
-    kernels.fewest_block_range = fewest;
-    for (const std::int32_t count : {width, 2 * width + 1, 6 * width - 1, 7 * width, 260}) {
-      const values_t start = small_values(count, engine);
-      for (const std::int32_t members : {1, 2, 3, 8}) {
-        values_t actual = start;
-        detail::pass_runner runner(kernels, actual.data(), count, members);
-        for (const std::int32_t groups : {1, 3}) {
-          const std::int32_t go = groups * levels;
-          for (const std::int32_t passes : {1, levels - 1, levels + 1, go, go + 1, 2 * width,
-                                            5 * go + 1, count / 2, count - 1}) {
-            if (passes < 1 || passes >= count) continue;
-            values_t expected = start;
-            testing::plain_exchange_passes(expected.data(), count, 0, passes);
-            std::ranges::copy(start, actual.begin());
-            const detail::block_plan plan = testing::plan_of(
-                kernels, count, detail::piece_kind::stretches, passes, members, go);
-            runner.run_block(0, plan);
-            ASSERT_EQ(actual, expected)
-                << count << " values, " << passes << " passes in gos of " << plan.go_passes << ", "
-                << plan.ranges << " ranges, " << members << " threads";
-          }
-        }
-      }
-    }
-  }
-}
-
-// Waves shared by threads, their values cut into ranges of a value and more: counts of less than
-// a go and of more than eight, and passes that end inside a go, at its end and just after, and
-// at the last pass.
-TEST_P(PieceGrid, WavesRunThePassesAsThePlainLoopDoes) {
-  detail::path_kernels kernels = GetParam().kernels;
-  const std::int32_t go = kernels.wave_passes;
-  std::mt19937 engine(20261225);
-  for (const std::int32_t fewest : {1, 5}) {
-    kernels.fewest_wave_range = fewest;
-    for (const std::int32_t count : {3, go + 1, 3 * go + 5, 9 * go + 7}) {
-      const values_t start = small_values(count, engine);
-      for (const std::int32_t members : {2, 3, 8}) {
-        values_t actual = start;
-        detail::pass_runner runner(kernels, actual.data(), count, members);
-        for (const std::int32_t passes : {1, go - 1, go, go + 1, 8 * go + 1, count - 1}) {
-          if (passes < 1 || passes >= count) continue;
-          values_t expected = start;
-          testing::plain_exchange_passes(expected.data(), count, 0, passes);
-          std::ranges::copy(start, actual.begin());
-          runner.run_block(
-              0, testing::plan_of(kernels, count, detail::piece_kind::wave, passes, members, go));
-          ASSERT_EQ(actual, expected) << count << " values, " << passes << " passes, " << members
-                                      << " threads, ranges of " << fewest << " values or more";
-        }
-      }
-    }
-  }
-}
-
-INSTANTIATE_TEST_SUITE_P(EveryShape, PieceGrid, ::testing::ValuesIn(block_rows()), ROW_NAME);
-
-// The ranges of counts up to the largest a sort takes, cut for as many members as threads ask:
-// the first starts at 0 and the last ends at the count, each starts where the one before ends,
-// on a whole number of the kind's unit, and none is more than a unit off an equal share.
-TEST(PieceGridRanges, CutAnyCountIntoEqualRangesOfWholeUnits) {
-  for (const instruction_set_path& path : instruction_set_paths()) {
-    const detail::path_kernels& kernels = detail::kernels_of(path.set);
-    for (const detail::piece_kind kind :
-         {detail::piece_kind::wave, detail::piece_kind::stretches}) {
-      const std::int64_t unit = detail::range_unit(kind, kernels);
-      for (const std::int32_t count : {MAX, MAX - 1, 35'800'000, 1000}) {
-        for (const std::int32_t ranges : {1, 60, 64, 4 * 256}) {
-          const detail::piece_grid grid{
-              .kernels = &kernels, .kind = kind, .count = count, .ranges = ranges};
-          const std::string where = std::string(path.name) + ", " + std::to_string(count) +
-                                    " values, " + std::to_string(ranges) + " ranges";
-          const double share = static_cast<double>(count) / ranges;
-          EXPECT_EQ(detail::range_start(grid, 0), 0) << where;
-          EXPECT_EQ(detail::range_start(grid, ranges), count) << where;
-          for (std::int32_t range = 1; range < ranges; ++range) {
-            const std::int64_t start = detail::range_start(grid, range);
-            ASSERT_EQ(start % unit, 0) << where << ", range " << range;
-            ASSERT_LE(std::abs(static_cast<double>(start) - share * range),
-                      2.0 * static_cast<double>(unit))
-                << where << ", range " << range;
-            ASSERT_GE(start, detail::range_start(grid, range - 1)) << where << ", range " << range;
-          }
-        }
-      }
-    }
-  }
-}
 
 // Where to split a sort of `count` values with `kernels` on `threads` threads: its ends, and one
 // pass either side of the first block's end, the second's, and the hand-over to the wave.
@@ -429,10 +230,10 @@ TEST(ExchangePassesInBlocks, SplitAtEverySeamLeavesWhatThePlainLoopLeaves) {
   testing::plain_exchange_passes(sorted.data(), COUNT, 0, COUNT);
   for (const instruction_set_path& path : instruction_set_paths()) {
     detail::path_kernels kernels = detail::kernels_of(path.set);
-    if (!can_run(path.set) || kernels.block_piece == nullptr) continue;
+    if (!can_run(path.set) || kernels.stretch_piece == nullptr) continue;
     kernels.fewest_values = 0;
     kernels.fewest_wave_range = 64;
-    kernels.fewest_block_range = 64;
+    kernels.fewest_stretch_range = 64;
     kernels.wave_speed = 1.0;
     kernels.fewest_values_for_threads = 0;
     for (const std::int32_t threads : {1, 3}) {
@@ -460,7 +261,7 @@ TEST(ExchangePassesInBlocks, SplitAtEverySeamLeavesWhatThePlainLoopLeaves) {
 TEST(ExchangePassesInBlocks, BlocksRunFromTheFewestValuesOfTheSetsRow) {
   for (const instruction_set_path& path : instruction_set_paths()) {
     const detail::path_kernels& kernels = detail::kernels_of(path.set);
-    if (kernels.block_piece == nullptr || kernels.fewest_values < 2) continue;
+    if (kernels.stretch_piece == nullptr || kernels.fewest_values < 2) continue;
     EXPECT_EQ(detail::plan_block(kernels, kernels.fewest_values - 1, 1).passes, 0) << path.name;
     EXPECT_GT(detail::plan_block(kernels, kernels.fewest_values, 1).passes, 0) << path.name;
     EXPECT_EQ(block_passes(path.set, kernels.fewest_values - 1), kernels.wave_passes) << path.name;
@@ -468,88 +269,6 @@ TEST(ExchangePassesInBlocks, BlocksRunFromTheFewestValuesOfTheSetsRow) {
               detail::plan_block(kernels, kernels.fewest_values, 1).passes)
         << path.name;
   }
-}
-
-TEST(WidestInstructionSet, IsTheLastOneThatCanRun) {
-  const instruction_set fastest = widest_instruction_set();
-  EXPECT_TRUE(can_run(fastest));
-  for (const instruction_set_path& path : instruction_set_paths()) {
-    if (path.set > fastest) {
-      EXPECT_FALSE(can_run(path.set)) << path.name;
-    }
-  }
-  EXPECT_TRUE(can_run(instruction_set::portable));
-}
-
-// The suite also runs on an emulated processor, whose preset names the set it must pick there: a
-// processor model that the emulator ignored would otherwise test the host's paths twice.
-TEST(WidestInstructionSet, IsTheOneThePresetExpects) {
-  const char* const expected = std::getenv("INTSORT_EXPECTED_FASTEST");
-  if (expected == nullptr) GTEST_SKIP() << "INTSORT_EXPECTED_FASTEST is not set";
-  EXPECT_STREQ(name(widest_instruction_set()), expected);
-}
-
-// The measured choice takes whichever candidate runs its blocks fastest: each in turn is made the
-// fastest through the timer that the measurement reads. The sort takes the measured set from
-// MEASURED_SET_FROM values on, and a forced set before it.
-TEST(MeasuredInstructionSet, TakesTheSetWhoseBlocksRunFastest) {
-  std::vector<instruction_set> candidates;
-  for (const instruction_set_path& path : instruction_set_paths()) {
-    if (can_run(path.set) && detail::kernels_of(path.set).block_piece != nullptr) {
-      candidates.push_back(path.set);
-      EXPECT_GT(detail::block_seconds(path.set), 0.0) << path.name;
-    }
-  }
-  for (const instruction_set fast : candidates) {
-    // Static, for the timer is a plain function.
-    static instruction_set favoured;
-    favoured = fast;
-    detail::block_timer = [](instruction_set set) { return set == favoured ? 1e-9 : 2e-9; };
-    EXPECT_EQ(detail::choose_instruction_set(), fast) << name(fast);
-  }
-  detail::block_timer = detail::block_seconds;
-  const instruction_set measured = measured_instruction_set();
-  EXPECT_TRUE(can_run(measured));
-  if (!candidates.empty()) {
-    EXPECT_NE(std::ranges::find(candidates, measured), candidates.end());
-  }
-  EXPECT_EQ(sort_instruction_set(MEASURED_SET_FROM), measured);
-  EXPECT_EQ(sort_instruction_set(MEASURED_SET_FROM - 1), widest_instruction_set());
-  const scoped_instruction_set forced(instruction_set::portable);
-  EXPECT_EQ(sort_instruction_set(MEASURED_SET_FROM), instruction_set::portable);
-}
-
-TEST(ScopedInstructionSet, ChoosesTheSortsPathWhileItLives) {
-  EXPECT_EQ(sort_instruction_set(), widest_instruction_set());
-  {
-    const scoped_instruction_set outer(instruction_set::portable);
-    EXPECT_EQ(sort_instruction_set(), instruction_set::portable);
-    {
-      const scoped_instruction_set inner(widest_instruction_set());
-      EXPECT_EQ(sort_instruction_set(), widest_instruction_set());
-    }
-    EXPECT_EQ(sort_instruction_set(), instruction_set::portable);
-  }
-  EXPECT_EQ(sort_instruction_set(), widest_instruction_set());
-}
-
-// A sort on another thread sees a scope that this thread makes and ends while it runs: under
-// ThreadSanitizer, a choice kept where threads cannot share it safely fails here.
-TEST(ScopedInstructionSet, ReachesSortsOnOtherThreads) {
-  const instruction_set fastest = widest_instruction_set();
-  if (fastest == instruction_set::portable) GTEST_SKIP() << "only plain C++ runs here";
-  std::atomic<bool> forced_seen = false;
-  std::thread sort_thread([&forced_seen] {
-    while (sort_instruction_set() != instruction_set::portable) std::this_thread::yield();
-    forced_seen = true;
-    while (sort_instruction_set() == instruction_set::portable) std::this_thread::yield();
-  });
-  {
-    const scoped_instruction_set forced(instruction_set::portable);
-    while (!forced_seen) std::this_thread::yield();
-  }
-  sort_thread.join();
-  EXPECT_EQ(sort_instruction_set(), fastest);
 }
 
 }  // namespace

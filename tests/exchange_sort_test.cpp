@@ -93,7 +93,7 @@ TEST(ExchangeSortInBlocks, SortsOnTheForcedSetAndReportsEveryBlock) {
 
 // A block that one thread runs as a grid of several pieces tells how far it is before it ends,
 // whatever the clock says: the first piece done is reported at once, so a status line moves
-// within the first block, however long it runs. On every set whose blocks of stretches begin at
+// within the first block, however long it runs. On every set whose stretches begin at
 // a count that a test sorts quickly.
 TEST(ExchangeSortProgress, ABlockOfSeveralPiecesReportsBeforeItEnds) {
   constexpr std::int32_t MOST_VALUES = 20000;
@@ -122,8 +122,7 @@ TEST(ExchangeSortProgress, ABlockOfSeveralPiecesReportsBeforeItEnds) {
         << path.name << ", " << count << " values";
   }
   if (!tried)
-    GTEST_SKIP() << "no set here runs a block of stretches in pieces below " << MOST_VALUES
-                 << " values";
+    GTEST_SKIP() << "no set here runs stretches in pieces below " << MOST_VALUES << " values";
 }
 
 TEST(ExchangeSortProgress, ReportsNothingBelowTwoValues) {

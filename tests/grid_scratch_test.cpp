@@ -78,7 +78,7 @@ TEST(GridScratch, BlocksWithoutTheirScratchLeaveWhatThePlainLoopLeaves) {
   detail::path_kernels kernels;
   if (testing::shared_block_kernels(kernels) == nullptr) GTEST_SKIP() << "no set here has blocks";
   constexpr std::int32_t MEMBERS = 3;
-  // Not a whole number of vectors, as the rows of a block of stretches are.
+  // Not a whole number of vectors, as the rows of stretches are.
   const std::int32_t count = testing::count_sharing_a_block(kernels, MEMBERS) + 5;
   ASSERT_GT(count, 5);
   const auto values = static_cast<std::size_t>(count);

@@ -1,6 +1,6 @@
 // The 32-bit Windows ABI promises only a 4-byte aligned stack, and the kernels keep vector
 // registers on the stack when eight do not suffice: each set's wave, its pieces and the pieces of
-// its blocks of stretches must run, and sort, whatever the stack's alignment at its call. A small
+// its stretches must run, and sort, whatever the stack's alignment at its call. A small
 // thunk moves the stack pointer 0, 4, 8 and 12 bytes off a 16-byte boundary before calling the
 // kernel (32-bit x86 only; other builds skip).
 #include <gtest/gtest.h>
@@ -62,15 +62,15 @@ TEST(MisalignedStack, EveryKernelSortsWhateverTheStacksAlignment) {
   for (const instruction_set_path& path : instruction_set_paths()) {
     if (!can_run(path.set)) continue;
     const detail::path_kernels& kernels = detail::kernels_of(path.set);
-    // A piece of a block of stretches with twice as many groups as lanes, against the same piece
+    // A piece of stretches with twice as many groups as lanes, against the same piece
     // run on an aligned stack.
     const std::int32_t groups = 2 * kernels.width;
     const std::vector<std::int32_t> stages_before(static_cast<std::size_t>(groups * kernels.levels),
                                                   INT32_MAX);
     std::vector<std::int32_t> swept = input;
     std::vector<std::int32_t> stages_after = stages_before;
-    if (kernels.block_piece != nullptr)
-      kernels.block_piece(swept.data(), count, stages_after.data(), groups);
+    if (kernels.stretch_piece != nullptr)
+      kernels.stretch_piece(swept.data(), count, stages_after.data(), groups);
     // A go's first piece, every stage empty.
     const std::vector<std::int32_t> go_before(static_cast<std::size_t>(kernels.wave_passes),
                                               INT32_MAX);
@@ -90,11 +90,11 @@ TEST(MisalignedStack, EveryKernelSortsWhateverTheStacksAlignment) {
                              offset);
       EXPECT_EQ(values, piece_values) << path.name << " piece, stack " << offset << " bytes off";
       EXPECT_EQ(go, go_after) << path.name << " piece, stack " << offset << " bytes off";
-      if (kernels.block_piece == nullptr) continue;
+      if (kernels.stretch_piece == nullptr) continue;
       values = input;
       std::vector<std::int32_t> stages = stages_before;
       call_with_stack_offset(
-          {reinterpret_cast<const void*>(kernels.block_piece),
+          {reinterpret_cast<const void*>(kernels.stretch_piece),
            {word(values.data()), word(count), word(stages.data()), word(groups)}},
           offset);
       EXPECT_EQ(values, swept) << path.name << " block, stack " << offset << " bytes off";

@@ -9,9 +9,11 @@ and standard output's bytes never change.
 With INTSORT_THREADS set, the runs are made on that many threads, and so are as much longer in
 processor time.
 
-Usage: tests/progress_run.py [--no-terminal] PROGRAM... (the command that runs the program: an
-emulator and its arguments may come first). --no-terminal makes only the runs without a terminal,
-for a program that cannot have one here (the Windows program under Wine).
+Usage: tests/progress_run.py [--no-terminal] [--paths INTSORT_ON_PATH] PROGRAM... (the command
+that runs the program: an emulator and its arguments may come first). --no-terminal makes only
+the runs without a terminal, for a program that cannot have one here (the Windows program under
+Wine). --paths names the test program that makes the main run on a chosen instruction set, run
+with the same emulator, so that the runs are sized for the fastest set the program might choose.
 
 How long a run takes by the clock does not matter, so the runs hold on a busy machine: the line
 is due once the sort has run a second by the steady clock, which goes on while a process is
@@ -464,25 +466,42 @@ def terminal_runs(program, input_file, expected):
     check("with standard output's bytes unchanged", job.output == expected, "the bytes differ")
 
 
+def forced_paths(program, paths_program):
+    """The commands that make the main run with the sort forced onto each vector instruction set
+    this processor has (paths_program, tests/support/intsort_on_path.cpp, after the emulator that
+    `program` starts with, if any); none without paths_program."""
+    if paths_program is None:
+        return []
+    command = program[:-1] + [paths_program]
+    listed = subprocess.run(command, capture_output=True, timeout=LIMIT, check=True).stdout
+    return [command + [name] for name in listed.decode().split() if name != "portable"]
+
+
 def main():
     arguments = sys.argv[1:]
     with_terminal = arguments[:1] != ["--no-terminal"]
-    program = arguments if with_terminal else arguments[1:]
+    if not with_terminal:
+        arguments = arguments[1:]
+    paths_program = None
+    if arguments[:1] == ["--paths"]:
+        paths_program, arguments = arguments[1], arguments[2:]
+    program = arguments
     with tempfile.TemporaryDirectory() as scratch:
         input_file = os.path.join(scratch, "input")
         # The count whose run takes SORT_SECONDS of processor time: doubled until a run takes a
         # measurable time, then scaled as the quadratic sort is. A run's time is the fastest of
-        # RUNS_SIZED: each process measures its instruction sets anew and may choose another
-        # (under ThreadSanitizer runs of one input took from 0.4 s to 2 s), and the runs below
-        # must be long even where the sort chooses its fastest.
+        # RUNS_SIZED and of a run on each set forced: each process measures its instruction sets
+        # anew and may choose another, several times faster (under ThreadSanitizer, AVX-512's
+        # sort took a sixth of AVX2's), and the runs below must be long whichever it chooses.
         count = 5000
+        paths = forced_paths(program, paths_program)
         while True:
             with open(input_file, "wb") as file:
                 file.write(input_of(count))
             output, error, status, seconds = processor_time_of(program, input_file)
             if seconds >= 0.2:
-                for _ in range(RUNS_SIZED - 1):
-                    seconds = min(seconds, processor_time_of(program, input_file)[3])
+                for command in [program] * (RUNS_SIZED - 1) + paths:
+                    seconds = min(seconds, processor_time_of(command, input_file)[3])
             if seconds >= SORT_SECONDS * sort_threads() or count >= 4000000:
                 break
             count = min(4000000, count * 2 if seconds < 0.2

@@ -18,7 +18,8 @@ using detail::range_ledger;
 enum class act : std::int8_t { claim, begin_publishing, publish, drop };
 
 // One step of a member `who` on the ledger, what the ledger answers, and where the range stands
-// after it. A claim is of go `go` as runner `runners` among `copies` copies.
+// after it. A claim is of go `go` as runner `claim_runner` (0 the first, 1 a backup) among
+// `copies` copies.
 struct step {
   int who;
   act what;
@@ -27,7 +28,7 @@ struct step {
   int runners;
   bool publishing;
   std::int32_t go = 0;
-  int claim_runners = 0;
+  int claim_runner = 0;
   int copies = range_ledger::COPIES;
 };
 
@@ -114,7 +115,7 @@ TEST(RangeLedger, GrantsClaimsAndPublishingAsEachStepAllows) {
       switch (s.what) {
         case act::claim: {
           range_ledger::claim made{};
-          granted = ledger.try_claim(s.go, s.claim_runners, s.copies, made);
+          granted = ledger.try_claim(s.go, s.claim_runner, s.copies, made);
           if (granted) {
             // It reads the range's copy and writes one that no other runner still reads or
             // writes (in place, the same one).

@@ -1,10 +1,10 @@
 #pragma once
 
 // Internal to the console layer: decimal digits eight at a time in a 64-bit word, for reading and
-// writing integers without a branch per digit. std::from_chars and std::to_chars spend about
-// 20 ns on a 32-bit value here, mostly on branches that depend on the number of digits; these
-// take a few. Bytes sit in a word in memory order, first byte lowest, which needs a
-// little-endian processor.
+// writing integers without a branch per digit. std::from_chars and std::to_chars spend most of
+// their time on a 32-bit value on branches that depend on the number of digits; these take a few
+// (doc/performance.md, "Figures behind the code"). Bytes sit in a word in memory order, first byte
+// lowest, which needs a little-endian processor.
 #include <array>
 #include <bit>  // std::countl_zero, std::countr_zero, std::endian
 #include <cstddef>

@@ -13,10 +13,6 @@ constexpr std::int32_t SHARE_DIVISOR = 2;
 // A shared grid of stretches has gos of at least this many groups a lane, so that filling and
 // emptying the lanes costs less than a third of a go.
 constexpr std::int32_t FEWEST_GROUPS_A_LANE = 2;
-// A grid of stretches has at least this many ranges, so that the few values of the range that a
-// go's first pass falls in, which it sweeps idle, cost little against the values left.
-constexpr std::int32_t FEWEST_STRETCH_RANGES = 64;
-
 // The passes of filling and emptying the lanes of a go of stretches: its first groups sweep the
 // rows with width - 1 lanes idle, its last ones too.
 std::int64_t fill_passes(const path_kernels& kernels) {
@@ -24,14 +20,14 @@ std::int64_t fill_passes(const path_kernels& kernels) {
 }
 
 // The passes of a go of stretches that one thread runs best over `values_left` values; 0 where
-// no block of stretches pays and one thread runs the wave. A go of P passes sweeps its rows
+// no go of stretches pays and one thread runs the wave. A go of P passes sweeps its rows
 // P / levels + (width - 1) times: filling and emptying the lanes cost as much as `fill` more
 // passes, and the places the go makes final are swept again, idle, as often as half its passes.
 // So the go's share of useful work is about (1 - P / 2n) / (1 + fill / P), greatest near
 // P = sqrt(2 n fill).
 std::int32_t one_thread_go(const path_kernels& kernels, std::int32_t values_left) {
   // Below the set's fewest values a block is slower than the wave.
-  if (kernels.block_piece == nullptr || values_left < kernels.fewest_values) return 0;
+  if (kernels.stretch_piece == nullptr || values_left < kernels.fewest_values) return 0;
   const std::int64_t fill = fill_passes(kernels);
   auto best = static_cast<std::int64_t>(
       std::sqrt(2.0 * static_cast<double>(values_left) * static_cast<double>(fill)));
@@ -78,18 +74,18 @@ std::int32_t shared_go(const path_kernels& kernels, std::int32_t values_left, st
 block_plan plan_block(const path_kernels& kernels, std::int32_t values_left, std::int32_t threads) {
   block_plan plan{0, 1, piece_kind::wave, kernels.wave_passes, 1, 1.0};
   if (values_left < 2) return plan;
-  // Against one thread's fastest code here: a block of stretches where one pays, else the wave.
+  // Against one thread's fastest code here: stretches where they pay, else the wave.
   const std::int32_t one_go = one_thread_go(kernels, values_left);
   // Each member has a few ranges to choose from, each of the fewest values a range or more, and
   // enough work to pay for its part.
   threads = std::min(threads, members_for_work(values_left));
   const std::int32_t wave_members =
-      std::min(threads, values_left / (ranges_for(1) * kernels.fewest_wave_range));
+      std::min(threads, values_left / (ranges_for(1) * wave_pieces::fewest_range(kernels)));
   const double wave_worth = one_go > 0 ? kernels.wave_speed : 1.0;
   block_plan shared{0, wave_members, piece_kind::wave, kernels.wave_passes, 0, wave_worth};
   if (one_go > 0) {
     const std::int32_t members =
-        std::min(threads, values_left / (ranges_for(1) * kernels.fewest_block_range));
+        std::min(threads, values_left / (ranges_for(1) * stretch_pieces::fewest_range(kernels)));
     const std::int32_t go = shared_go(kernels, values_left, std::max(members, 1), one_go);
     const double worth = fill_share(kernels, go) / fill_share(kernels, one_go);
     if (members * worth > shared.members * shared.worth)
@@ -109,20 +105,13 @@ block_plan plan_block(const path_kernels& kernels, std::int32_t values_left, std
 }
 
 void shape_grid(const path_kernels& kernels, std::int32_t values_left, block_plan& plan) {
-  const bool wave = plan.kind == piece_kind::wave;
-  if (wave) {
-    // The wave's pieces run all of its stages.
-    plan.go_passes = kernels.wave_passes;
-  } else {
-    // Whole groups, and no more than the block's.
-    const std::int32_t go = std::clamp(plan.go_passes, 1, plan.passes);
-    plan.go_passes = go + (kernels.levels - go % kernels.levels) % kernels.levels;
-  }
-  const std::int32_t fewest = wave ? kernels.fewest_wave_range : kernels.fewest_block_range;
-  const std::int32_t most =
-      wave ? ranges_for(plan.members) : std::max(ranges_for(plan.members), FEWEST_STRETCH_RANGES);
-  const std::int32_t unit = range_unit(plan.kind, kernels);
-  plan.ranges = std::clamp(values_left / std::max({fewest, unit, 1}), 1, most);
+  with_piece_kind(plan.kind, [&](auto kind) {
+    using Kind = decltype(kind);
+    plan.go_passes = Kind::go_passes(kernels, plan.go_passes, plan.passes);
+    const std::int32_t fewest =
+        std::max({Kind::fewest_range(kernels), Kind::range_unit(kernels), 1});
+    plan.ranges = std::clamp(values_left / fewest, 1, Kind::most_ranges(plan.members));
+  });
 }
 
 }  // namespace intsort::detail

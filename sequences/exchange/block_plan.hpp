@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "sequences/exchange/kernels.hpp"
-#include "sequences/exchange/piece_grid.hpp"
+#include "sequences/exchange/piece_kinds.hpp"
 
 namespace intsort::detail {
 
@@ -18,8 +18,9 @@ struct block_plan {
   std::int32_t go_passes;
   std::int32_t ranges;
   // What a member's pieces give against one thread running its fastest code on the same
-  // values, compare-exchange for compare-exchange: 1 for pieces of that code, less for a wave
-  // where one thread would run blocks of stretches.
+  // values, compare-exchange for compare-exchange: 1 on one thread; for a shared wave, the wave's
+  // speed against the stretches where one thread would run those; for shared stretches, their
+  // shorter gos' fill of the lanes against one thread's.
   double worth;
 };
 

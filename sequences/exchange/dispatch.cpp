@@ -36,10 +36,10 @@ constexpr std::array PATHS = {
 template <instruction_set Set>
 constexpr detail::path_kernels kernels_for(detail::wave_kernel wave,
                                            detail::wave_piece_kernel wave_piece,
-                                           detail::block_piece_kernel block_piece) {
+                                           detail::stretch_piece_kernel stretch_piece) {
   if constexpr (detail::has_shape(Set, detail::THIS_ARCHITECTURE)) {
     return detail::kernels_of_shape<detail::width_of(Set)>(
-        detail::shape_of(Set, detail::THIS_ARCHITECTURE), wave, wave_piece, block_piece);
+        detail::shape_of(Set, detail::THIS_ARCHITECTURE), wave, wave_piece, stretch_piece);
   } else {
     return {};
   }
@@ -51,7 +51,7 @@ constexpr std::array KERNELS = {
   kernels_for<instruction_set::set_name>(                           \
       INTSORT_BUILT_##code(detail::exchange_wave_##set_name),       \
       INTSORT_BUILT_##code(detail::exchange_wave_piece_##set_name), \
-      INTSORT_BUILT_##code(detail::exchange_block_piece_##set_name)),
+      INTSORT_BUILT_##code(detail::exchange_stretch_piece_##set_name)),
     INTSORT_INSTRUCTION_SETS(INTSORT_KERNELS)
 #undef INTSORT_KERNELS
 };

@@ -18,8 +18,8 @@ struct wave_shape {
   std::size_t levels;
 };
 
-// How one kind of code runs a set: its wave, the levels of the groups of its blocks of stretches
-// (block_piece.hpp; 0 for none), the fewest values left for which stretches run rather than the
+// How one kind of code runs a set: its wave, the levels of the groups of its stretches
+// (stretch_piece.hpp; 0 for none), the fewest values left for which stretches run rather than the
 // wave (0: wherever a go of stretches pays), the wave's speed against the stretches', which a
 // wave that threads share has to make up for (1 where there are no stretches), and the fewest
 // values left for which a sort starts its threads at all.

@@ -19,18 +19,18 @@ using wave_kernel = void (*)(std::int32_t* values, std::int32_t count, std::int3
 // order, before and after (exchange_wave::run_piece).
 using wave_piece_kernel = void (*)(std::int32_t* values, std::int32_t count, std::int32_t* stages);
 // Runs values[0, count), held as stretches (stretch_layout.hpp), through `groups` groups of a
-// block of stretches, their minima in `stages`, in pass order, before and after
-// (exchange_block::run_piece).
-using block_piece_kernel = void (*)(std::int32_t* values, std::int32_t count, std::int32_t* stages,
-                                    std::int32_t groups);
+// go of stretches, their minima in `stages`, in pass order, before and after
+// (exchange_stretches::run_piece).
+using stretch_piece_kernel = void (*)(std::int32_t* values, std::int32_t count,
+                                      std::int32_t* stages, std::int32_t groups);
 
 // NOLINTNEXTLINE(cppcoreguidelines-macro-usage)
 #define INTSORT_DECLARE_KERNELS(name, ...)                                                         \
   void exchange_wave_##name(std::int32_t* values, std::int32_t count, std::int32_t first,          \
                             std::int32_t last);                                                    \
   void exchange_wave_piece_##name(std::int32_t* values, std::int32_t count, std::int32_t* stages); \
-  void exchange_block_piece_##name(std::int32_t* values, std::int32_t count, std::int32_t* stages, \
-                                   std::int32_t groups);
+  void exchange_stretch_piece_##name(std::int32_t* values, std::int32_t count,                     \
+                                     std::int32_t* stages, std::int32_t groups);
 INTSORT_INSTRUCTION_SETS(INTSORT_DECLARE_KERNELS)
 #undef INTSORT_DECLARE_KERNELS
 
@@ -44,18 +44,18 @@ using join_kernel = void (*)(const std::int32_t* from, std::int32_t count, std::
 struct path_kernels {
   wave_kernel wave = nullptr;
   wave_piece_kernel wave_piece = nullptr;
-  block_piece_kernel block_piece = nullptr;  // null where the set has no blocks of stretches
+  stretch_piece_kernel stretch_piece = nullptr;  // null where the set has no stretches
   split_kernel split = nullptr;
   join_kernel join = nullptr;
   std::int32_t width = 1;
-  std::int32_t levels = 0;         // of a group of a block of stretches
-  std::int32_t fewest_values = 0;  // left for a block of stretches on one thread
+  std::int32_t levels = 0;         // of a group of stretches
+  std::int32_t fewest_values = 0;  // left for stretches on one thread
   std::int32_t wave_passes = 1;    // of one go of the wave
-  // The fewest values of a range that threads share, of the wave and of a block of stretches
+  // The fewest values of a range that threads share, of the wave and of stretches
   // (piece_grid.hpp).
   std::int32_t fewest_wave_range = 1;
-  std::int32_t fewest_block_range = 1;
-  double wave_speed = 1.0;                     // against a block of stretches' (code_shape)
+  std::int32_t fewest_stretch_range = 1;
+  double wave_speed = 1.0;                     // against the stretches' (code_shape)
   std::int32_t fewest_values_for_threads = 0;  // left for a sort to start its threads
 };
 

@@ -11,31 +11,33 @@
 
 namespace intsort::detail {
 
-// A piece of a shared wave runs a step for each of its values and, after them, as many steps of
-// fillers as the wave has lanes, and a member claims it and hands it on in about a microsecond: a
-// range of at least 16 times the lanes, and of 1,024 values, which take one lane some
-// microseconds, loses a few hundredths to both.
+// The fewest values of a range of a wave that threads share. A piece of the wave runs a step for
+// each of its values and, after them, as many steps of fillers as the wave has lanes, and a
+// member claims it and hands it on besides: a range of 16 times the lanes, and of 1,024 values at
+// least, keeps both to a small share of the piece (doc/performance.md, "Figures behind the
+// code").
 constexpr std::int32_t fewest_wave_range(const wave_shape& shape, std::size_t width) {
   const auto lanes = static_cast<std::int32_t>(shape.chains * width);
   return 16 * lanes > 1024 ? 16 * lanes : 1024;
 }
 
-// A piece of a shared block of stretches sweeps its rows once for each of its groups and for
-// width - 1 more, moving the packet between sweeps in a few dozen steps: 64 rows a sweep keep
-// that to a few hundredths.
-constexpr std::int32_t fewest_block_range(std::size_t width) {
+// The fewest values of a range of stretches that threads share. A piece sweeps its rows once for
+// each of its groups and for width - 1 more, moving the packet between sweeps in a few dozen
+// steps: 64 rows a sweep keep that to a small share of the piece (doc/performance.md, "Figures
+// behind the code").
+constexpr std::int32_t fewest_stretch_range(std::size_t width) {
   return static_cast<std::int32_t>(64 * width);
 }
 
 // The kernels of WIDTH lanes shaped as `shape`, with its wave, the wave's pieces and the pieces of
-// its blocks of stretches; none of the last where the shape has no blocks.
+// its stretches; none of the last where the shape has no stretches.
 template <std::size_t WIDTH>
 constexpr path_kernels kernels_of_shape(const code_shape& shape, wave_kernel wave,
                                         wave_piece_kernel wave_piece,
-                                        block_piece_kernel block_piece) {
+                                        stretch_piece_kernel stretch_piece) {
   return {.wave = wave,
           .wave_piece = wave_piece,
-          .block_piece = shape.levels > 0 ? block_piece : nullptr,
+          .stretch_piece = shape.levels > 0 ? stretch_piece : nullptr,
           .split = split_stretches<WIDTH>,
           .join = join_stretches<WIDTH>,
           .width = static_cast<std::int32_t>(WIDTH),
@@ -43,7 +45,7 @@ constexpr path_kernels kernels_of_shape(const code_shape& shape, wave_kernel wav
           .fewest_values = shape.fewest_values,
           .wave_passes = wave_passes(shape.wave, WIDTH),
           .fewest_wave_range = fewest_wave_range(shape.wave, WIDTH),
-          .fewest_block_range = fewest_block_range(WIDTH),
+          .fewest_stretch_range = fewest_stretch_range(WIDTH),
           .wave_speed = shape.wave_speed,
           .fewest_values_for_threads = shape.fewest_values_for_threads};
 }

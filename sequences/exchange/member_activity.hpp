@@ -9,9 +9,10 @@
 
 namespace intsort::detail {
 
-// Set by the member alone as it goes from one piece or wait to the next, read by any thread. The
-// three parts are stored one by one: a reader may see them change, but a wave that hangs shows
-// them as they stay.
+// Set by the member alone, read by any thread. Every field is stored on its own and relaxed: a
+// report may see what the member does and where change between its loads, but a grid that has
+// stopped moving shows them as they stay, and a weighing that reads a processor time or a pace a
+// moment old only weighs a moment late.
 class alignas(64) member_activity {
  public:
   enum class doing : std::int32_t { nothing, looking, running, sleeping };

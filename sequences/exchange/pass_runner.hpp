@@ -5,37 +5,34 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
-#include <vector>
 
 #include "sequences/exchange/block_plan.hpp"
+#include "sequences/exchange/grid_scratch.hpp"
 #include "sequences/exchange/kernels.hpp"
 #include "sequences/exchange/piece_grid.hpp"
 #include "sequences/exchange/progress_follower.hpp"
-#include "sequences/exchange/scratch.hpp"
 #include "sequences/exchange/team_weigher.hpp"
 #include "util/threads/thread_team.hpp"
 
 namespace intsort::detail {
 
 // Runs the passes of one sort over values[0, count) with a set's kernels, block after block as
-// plan_block says: grids of pieces (piece_grid.hpp) on one thread or on up to `threads`, then the
-// wave for the last passes. It keeps one set of scratch buffers for all the blocks, grown as a
-// block needs, and one team of threads, as many as the first shared block wants, started for it
-// where the values left are at least the kernels' fewest values for threads.
-// Where a buffer cannot be had, a block runs with fewer copies of the values (a shared wave in
-// place, each piece by one member), or as the wave on one thread, and where a thread cannot be
-// started, fewer share the blocks. While a shared block
-// runs, and after it, the team is weighed against one thread: a team that falls behind shrinks,
-// for the rest of the block and the blocks that follow, and one that keeps up grows again.
+// plan_block says: grids of pieces (piece_grid.hpp) on one thread or shared by a team of up to
+// `threads_asked`, then the wave for the last passes. It keeps one grid_scratch for all the
+// blocks, and one team, as many as the first shared block wants, started for it where the values
+// left are at least the kernels' fewest values for threads. Where a grid's scratch cannot be had,
+// the block's passes run as the wave on one thread, and where a thread cannot be started, fewer
+// share the blocks. While a shared block runs, and after it, the team is weighed against one
+// thread (team_weigher.hpp): a team that falls behind shrinks, for the rest of the block and the
+// blocks that follow, and one that keeps up grows again.
 class pass_runner {
  public:
   pass_runner(const path_kernels& kernels, std::int32_t* values, std::int32_t count,
-              std::int32_t threads);
+              std::int32_t threads_asked);
 
   // The passes of the next block when `values_left` values are still to sort; the wave's where
   // no block pays.
@@ -45,24 +42,23 @@ class pass_runner {
   // block runs. Requires 0 <= first.
   void run(std::int32_t first, std::int32_t last, const progress_follower* progress = nullptr);
 
-  // Runs passes [first, first + plan.passes) as one block, as `plan` says (shape_grid), on
-  // plan.members threads or as many as could be started, telling `progress`, where given, the
-  // share of it done. Requires 0 < plan.passes < count - first.
+  // Runs passes [first, first + plan.passes) as one block, as `plan` says, on plan.members
+  // threads or as many as could be started, telling `progress`, where given, the share of it
+  // done. Requires 0 < plan.passes < count - first.
   void run_block(std::int32_t first, block_plan plan, const progress_follower* progress = nullptr);
 
-  // The most threads the next blocks may share: at first `threads`, then what the teams' speeds
-  // and the processors the process may use allow, and one more about every second while that is
-  // fewer.
+  // The team limit: the most threads the next blocks may share, at first the threads asked for,
+  // then what the team's weighings allow.
   [[nodiscard]] std::int32_t team_limit() const { return weigher_.limit(); }
 
-  // The threads that the team of the shared blocks started with, the calling thread among them; 0
-  // before any block is shared.
+  // The threads that the team started with, the calling thread among them; 0 before any block is
+  // shared.
   [[nodiscard]] std::int32_t threads_started() const {
     return team_ == nullptr ? 0 : team_->started();
   }
 
-  // The threads that share the blocks now: 1 before the team starts, and then the team's
-  // members, but for those that its weighing keeps out for now.
+  // The threads that sort now: 1 before the team starts, then the team's size, but for those
+  // that the team limit keeps out for now.
   [[nodiscard]] std::int32_t threads_running() const {
     return team_ == nullptr ? 1 : std::min(team_->size(), weigher_.limit());
   }
@@ -73,35 +69,28 @@ class pass_runner {
   [[nodiscard]] std::string whereabouts() const;
 
  private:
-  [[nodiscard]] std::int32_t threads_at_hand();
+  // The threads the next block may have: the team's size, or before it starts the threads asked
+  // for, within the team limit; 1 where too few values are left to start the team.
+  [[nodiscard]] std::int32_t threads_at_hand(std::int32_t values_left);
   void start_team(std::int32_t members);
-  // The copies of the values that a block of `plan` over `values_left` values gets: up to
-  // range_ledger::COPIES, 1 where only one can be had (for a wave, `values` itself), and 0 where
-  // not even that.
-  int make_copies(const block_plan& plan, std::int32_t values_left, std::size_t copy_stride);
-  bool make_grid_room(std::int32_t members, std::int32_t ranges, std::size_t slot_values);
-  void run_grid(piece_grid& grid, const block_plan& plan);
+  template <class Kind>
+  void run_grid(std::int32_t first, const block_plan& plan, const progress_follower* progress);
+  template <class Kind>
+  void share_grid(const piece_grid& grid);
   // Tells whereabouts() whether `grid` is shared now.
   void set_sharing(bool sharing, const piece_grid& grid);
+  // The members of `grid` that should go on, after `exchanges` of its pieces were published.
   [[nodiscard]] std::int32_t weigh_team(const piece_grid& grid, std::int64_t exchanges,
                                         double seconds_an_exchange);
-  void end_grid(const piece_grid& grid, const block_plan& plan);
+  void weigh_grid(const piece_grid& grid, const block_plan& plan);
 
   const path_kernels& kernels_;
   std::int32_t* values_;
   std::int32_t count_;
-  std::int32_t threads_;
+  std::int32_t threads_asked_;
   team_weigher weigher_;
   std::unique_ptr<thread_team> team_;
-  scratch_buffer copies_;
-  std::size_t copies_values_ = 0;
-  scratch_buffer slots_;
-  std::size_t slots_values_ = 0;
-  scratch_buffer member_stages_;
-  std::size_t member_stages_values_ = 0;
-  std::vector<range_ledger> ledgers_;
-  std::unique_ptr<member_activity[]> activities_;  // NOLINT(cppcoreguidelines-avoid-c-arrays)
-  std::vector<member_report> reports_;
+  grid_scratch scratch_;
   std::atomic<std::int32_t> members_wanted_{0};
   // Whether a grid that threads share runs, with its members and ranges: set and read under the
   // lock, so that a report never reads the ledgers and activities while the runner makes them

@@ -41,10 +41,11 @@ class alignas(64) range_ledger {
   void start_over();
   [[nodiscard]] standing now() const;
 
-  // Claims the piece of go `go` as its `runners`-th runner (0 for the first) where that many
-  // have claimed it and none publishes it, and a copy is free to write (`copies` of them; with
-  // one, the piece runs in place); whether it did. The first claim is timed (claimed_at).
-  bool try_claim(std::int32_t go, int runners, int copies, claim& made);
+  // Claims the piece of go `go` as its runner `runner` (0 for the first, 1 for a backup) where
+  // `runner` runners have claimed it and none publishes it, and a copy is free to write (`copies`
+  // of them; with one, the piece runs in place); whether it did. The first claim is timed
+  // (claimed_at).
+  bool try_claim(std::int32_t go, int runner, int copies, claim& made);
   // Makes `made`'s runner the one that publishes its piece, where no other has; whether it did.
   // Until publish(), no other member can claim or publish it.
   bool begin_publishing(const claim& made);

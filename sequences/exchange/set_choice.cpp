@@ -24,7 +24,7 @@ constexpr int ROUNDS = 3;
 
 }  // namespace
 
-double block_seconds(instruction_set set) {
+double stretch_seconds(instruction_set set) {
   const path_kernels& kernels = kernels_of(set);
   const std::size_t count = ROWS * static_cast<std::size_t>(kernels.width);
   const std::size_t groups = GROUPS_A_LANE * static_cast<std::size_t>(kernels.width);
@@ -40,8 +40,8 @@ double block_seconds(instruction_set set) {
   }
   const auto run_piece = [&] {
     std::fill_n(stages.get(), stage_values, INT32_MAX);
-    kernels.block_piece(values.get(), static_cast<std::int32_t>(count), stages.get(),
-                        static_cast<std::int32_t>(groups));
+    kernels.stretch_piece(values.get(), static_cast<std::int32_t>(count), stages.get(),
+                          static_cast<std::int32_t>(groups));
   };
   run_piece();
   auto fastest = std::chrono::steady_clock::duration::max();
@@ -57,14 +57,14 @@ double block_seconds(instruction_set set) {
 instruction_set choose_instruction_set() {
   std::vector<instruction_set> candidates;
   for (const instruction_set_path& path : instruction_set_paths()) {
-    if (can_run(path.set) && kernels_of(path.set).block_piece != nullptr)
+    if (can_run(path.set) && kernels_of(path.set).stretch_piece != nullptr)
       candidates.push_back(path.set);
   }
   if (candidates.empty()) return widest_instruction_set();
   std::vector<double> seconds(candidates.size(), 1.0);
   for (int round = 0; round < ROUNDS; ++round) {
     for (std::size_t i = 0; i < candidates.size(); ++i)
-      seconds[i] = std::min(seconds[i], block_timer(candidates[i]));
+      seconds[i] = std::min(seconds[i], stretch_timer(candidates[i]));
   }
   std::size_t best = candidates.size() - 1;
   for (std::size_t i = candidates.size() - 1; i-- > 0;) {

@@ -6,10 +6,10 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "sequences/exchange/block_piece.hpp"
 #include "sequences/exchange/geometry.hpp"
 #include "sequences/exchange/kernels.hpp"
 #include "sequences/exchange/set_entry.hpp"
+#include "sequences/exchange/stretch_piece.hpp"
 #include "sequences/exchange/wave.hpp"
 #include INTSORT_LANES
 
@@ -34,11 +34,11 @@ void INTSORT_SET_ENTRY(exchange_wave_piece_, INTSORT_SET)(std::int32_t* values, 
   exchange_wave<lanes, SHAPE.wave>::run_piece(values, count, stages);
 }
 
-void INTSORT_SET_ENTRY(exchange_block_piece_, INTSORT_SET)(std::int32_t* values, std::int32_t count,
-                                                           std::int32_t* stages,
-                                                           std::int32_t groups) {
+void INTSORT_SET_ENTRY(exchange_stretch_piece_,
+                       INTSORT_SET)(std::int32_t* values, std::int32_t count, std::int32_t* stages,
+                                    std::int32_t groups) {
   if constexpr (SHAPE.levels > 0) {
-    exchange_block<lanes, SHAPE.levels>::run_piece(values, count, stages, groups);
+    exchange_stretches<lanes, SHAPE.levels>::run_piece(values, count, stages, groups);
   }
 }
 

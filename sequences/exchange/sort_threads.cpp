@@ -7,7 +7,7 @@
 
 namespace intsort {
 
-std::int32_t usable_processors() { return detail::usable_processor_count(); }
+std::int32_t usable_processors() { return detail::usable_processors(); }
 
 std::int32_t sort_threads_from(const char* text) {
   if (text == nullptr || *text == '\0') return 1;

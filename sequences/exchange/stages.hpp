@@ -1,6 +1,6 @@
 #pragma once
 
-// Internal to the exchange sort: what the stages of the wave and of the blocks of stretches hold
+// Internal to the exchange sort: what the stages of the wave and of the stretches hold
 // before and beyond the passes they run, and the ordering of two values that every stage makes.
 #include <cstdint>
 

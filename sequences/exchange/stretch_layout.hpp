@@ -1,7 +1,7 @@
 #pragma once
 
-// Internal to the exchange sort: how a block of stretches holds a range of the values
-// (block_piece.hpp). The range's count / WIDTH first values are cut into WIDTH stretches of as
+// Internal to the exchange sort: how a piece of stretches holds a range of the values
+// (stretch_piece.hpp). The range's count / WIDTH first values are cut into WIDTH stretches of as
 // many rows, and row t holds element t of every stretch side by side, stretch c in lane
 // WIDTH - 1 - c; the count % WIDTH values past the last whole stretch follow as they are. Plain
 // templates, made once for each width.
@@ -11,7 +11,8 @@
 namespace intsort::detail {
 
 // Copies values[0, count) into `into`, laid out so. Row by row, so that the writes go in order and
-// the reads in WIDTH ordered streams, three times as fast as stretch by stretch.
+// the reads in WIDTH ordered streams, which is faster than stretch by stretch
+// (doc/performance.md, "Figures behind the code").
 template <std::size_t WIDTH>
 void split_stretches(const std::int32_t* values, std::int32_t count, std::int32_t* into) {
   const std::size_t all = static_cast<std::size_t>(count);

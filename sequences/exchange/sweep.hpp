@@ -1,6 +1,6 @@
 #pragma once
 
-// Internal to the exchange sort: the inner loop of a block of stretches (stretch_block.hpp), the
+// Internal to the exchange sort: the inner loop of a piece of stretches (stretch_piece.hpp), the
 // one part of it that needs a set's vectors. Like exchange_wave, instantiated in each path's
 // source with lane operations of its own, and using no library template.
 #include <cstddef>

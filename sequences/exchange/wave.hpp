@@ -96,9 +96,9 @@ class exchange_wave {
   }
 
   // run_piece's steps, with the stages as the vectors hold them. A function of its own, and one
-  // loop with no branch: GCC 12 keeps the minima in registers here, where inlined into its caller
-  // or split into loops without the choices of address it spills them at every step, at half
-  // the speed.
+  // loop with no branch: GCC keeps the minima in registers here, where inlined into its caller or
+  // split into loops without the choices of address it spills them at every step
+  // (doc/performance.md, "Figures behind the code").
   [[gnu::noinline]] static void run_lanes(std::int32_t* values, std::int32_t count,
                                           std::int32_t* in_lanes) {
     minima_t minima;
@@ -110,9 +110,10 @@ class exchange_wave {
       moving[chain] = Lanes::broadcast(EMPTY_STAGE);
     }
 
-    // Value j enters at step j and leaves at step j + DELAY, after all later values have been
-    // read, so it can be stored back in place. Past the last value the fillers enter, and before
-    // the first value leaves, what leaves is discarded: one loop without branches.
+    // Value j enters at step j and leaves at step j + DELAY, once the DELAY values after it have
+    // entered: its place is read no more, so it is stored back there. Past the last value the
+    // fillers enter, and before the first value leaves, what leaves is discarded: one loop
+    // without branches.
     const std::int32_t filler = EMPTY_STAGE;
     std::int32_t discarded = 0;
     for (std::ptrdiff_t step = 0; step < count + DELAY; ++step) {

@@ -10,19 +10,19 @@
 
 namespace intsort::testing {
 
-// The kernels of the fastest set that has blocks of stretches, with blocks from the fewest values
+// The kernels of the fastest set that has stretches, with stretches from the fewest values
 // their rule allows and blocks shared down to ranges of 64 values by two threads and more, so
-// that a short sort has both; null where no set the processor has has blocks of stretches.
+// that a short sort has both; null where no set the processor has has stretches.
 inline const detail::path_kernels* shared_block_kernels(detail::path_kernels& kernels) {
   for (const instruction_set_path& path : instruction_set_paths()) {
-    if (can_run(path.set) && detail::kernels_of(path.set).block_piece != nullptr) {
+    if (can_run(path.set) && detail::kernels_of(path.set).stretch_piece != nullptr) {
       kernels = detail::kernels_of(path.set);
     }
   }
-  if (kernels.block_piece == nullptr) return nullptr;
+  if (kernels.stretch_piece == nullptr) return nullptr;
   kernels.fewest_values = 0;
   kernels.fewest_wave_range = 64;
-  kernels.fewest_block_range = 64;
+  kernels.fewest_stretch_range = 64;
   kernels.wave_speed = 1.0;
   kernels.fewest_values_for_threads = 0;
   return &kernels;

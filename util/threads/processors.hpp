@@ -7,7 +7,7 @@
 namespace intsort::detail {
 
 // How many processors the process may run on now; 1 where the system cannot tell.
-[[nodiscard]] std::int32_t usable_processor_count();
+[[nodiscard]] std::int32_t usable_processors();
 
 // Keeps the calling thread to the `index`-th of the processors the process may run on (0 for the
 // first), from now on; false where there is no such processor or the system refuses.

@@ -4,9 +4,10 @@ namespace intsort::detail {
 namespace {
 
 // A waiting thread spins first: while the threads run in step a turn comes within microseconds,
-// and a sleeping thread takes 50 µs or more to run again once woken. It never yields: on a
-// processor that another program keeps busy, a yield hands that program the rest of the time
-// slice, milliseconds, while a thread that sleeps is run again as soon as it is woken.
+// sooner than a sleeping thread runs again once woken (doc/performance.md, "Figures behind the
+// code"). It never yields: on a processor that another program keeps busy, a yield hands that
+// program the rest of the time slice, milliseconds, while a thread that sleeps is run again as
+// soon as it is woken.
 constexpr std::chrono::microseconds SPIN_TIME{50};
 // The longest one sleep lasts before the thread looks at the count again.
 constexpr std::chrono::microseconds SLEEP_LIMIT{2000};
@@ -18,7 +19,8 @@ void spin_pause() {
 #if defined(__i386__) || defined(__x86_64__)
   __builtin_ia32_pause();
 #elif defined(__aarch64__)
-  // ARM's hint for a spin-wait: the core may give its resources to another hardware thread.
+  // ARM's spin-wait hint, an instruction and not the system's yield above: the core may give its
+  // resources to another hardware thread.
   asm volatile("yield");
 #endif
 }

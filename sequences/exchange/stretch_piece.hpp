@@ -1,6 +1,6 @@
 #pragma once
 
-// Internal to the exchange sort: one piece of a block of stretches, the part of a block that needs
+// Internal to the exchange sort: one piece of stretches, the part of the stretches that needs
 // a set's vectors. Like exchange_wave, instantiated in each set's source with lane operations of
 // its own, and using no library template.
 #include <cstddef>
@@ -32,7 +32,7 @@ namespace intsort::detail {
 // whose lane 0 is the value pointed at), `order(low, high)` and `shift_in(from, into)` (into's
 // lanes move one down and the top lane takes from's lane 0).
 template <class Lanes, std::size_t LEVELS>
-struct exchange_block {
+struct exchange_stretches {
   static constexpr std::size_t WIDTH = Lanes::WIDTH;
 
   // Runs values[0, count), held as above (count / WIDTH rows, then count % WIDTH values), through
