@@ -62,9 +62,8 @@ TEST(StandardOutput, ANonBlockingPipeThatFillsIsAFailedWrite) {
 
   // The program, or its emulator and the program: the build's words for it, as execvp takes them.
   std::vector<std::string> words = {INTSORT_PROGRAM_COMMAND};
-  std::vector<char*> command;
-  for (std::string& word : words) command.push_back(word.data());
-  command.push_back(nullptr);
+  std::vector<char*> command(words.size() + 1, nullptr);
+  std::ranges::transform(words, command.begin(), [](std::string& word) { return word.data(); });
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
