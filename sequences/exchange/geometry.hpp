@@ -54,12 +54,12 @@ struct set_shape {
 };
 
 // Each set's shapes, in the list's order, one for each architecture whose code runs the set:
-// plain C++ on every one, x86's sets in x86-64 and 32-bit code, AArch64's in its own. Every
-// figure is where the code ran fastest, as doc/performance.md ("The shapes") measures it on x86:
-// there the x86-64 AVX-512 wave matches the stretches up to 200,000 values, and in 32-bit code no
-// wave that fits eight registers comes within a third of them. Starting threads costs the 32-bit
-// program more than a sort of 50,000 values gains from them under Wine, which is where it was
-// measured. AArch64's shapes are chosen by simulation, the processors' own models of llvm-mca on
+// plain C++ on every one, x86's sets in x86-64 and 32-bit code, AArch64's in its own. Every x86
+// figure is where the code ran fastest, as doc/performance.md measures it ("The paths against
+// their ceilings"): there the x86-64 AVX-512 wave matches the stretches up to 200,000 values, and
+// in 32-bit code no wave that fits eight registers comes within a third of them. Starting threads
+// costs the 32-bit program more than a sort of 50,000 values gains from them under Wine, which is
+// where it was measured. AArch64's shapes are chosen by simulation, llvm-mca's processor models on
 // the loops as compiled (doc/performance.md, "On 64-bit ARM"), since no ARM processor was at hand.
 // NOLINTNEXTLINE(cppcoreguidelines-avoid-c-arrays): read while compiling, by index
 constexpr set_shape SHAPES[] = {
