@@ -12,8 +12,10 @@ processor time.
 Usage: tests/progress_run.py [--no-terminal] [--paths INTSORT_ON_PATH] PROGRAM... (the command
 that runs the program: an emulator and its arguments may come first). --no-terminal makes only
 the runs without a terminal, for a program that cannot have one here (the Windows program under
-Wine). --paths names the test program that makes the main run on a chosen instruction set, run
-with the same emulator, so that the runs are sized for the fastest set the program might choose.
+Wine). --paths names the test program that makes the main run on a chosen instruction set (with
+the same emulator): the runs at a terminal are then made with it, on the widest set, so that
+their speed is the same from one process to the next; the program itself makes the long run
+without a terminal.
 
 How long a run takes by the clock does not matter, so the runs hold on a busy machine: the line
 is due once the sort has run a second by the steady clock, which goes on while a process is
@@ -466,15 +468,15 @@ def terminal_runs(program, input_file, expected):
     check("with standard output's bytes unchanged", job.output == expected, "the bytes differ")
 
 
-def forced_paths(program, paths_program):
-    """The commands that make the main run with the sort forced onto each vector instruction set
+def on_widest_set(program, paths_program):
+    """The command that makes the main run with the sort forced onto the widest instruction set
     this processor has (paths_program, tests/support/intsort_on_path.cpp, after the emulator that
-    `program` starts with, if any); none without paths_program."""
+    `program` starts with, if any); `program` itself without paths_program."""
     if paths_program is None:
-        return []
+        return program
     command = program[:-1] + [paths_program]
     listed = subprocess.run(command, capture_output=True, timeout=LIMIT, check=True).stdout
-    return [command + [name] for name in listed.decode().split() if name != "portable"]
+    return command + [listed.decode().split()[-1]]
 
 
 def main():
@@ -486,26 +488,29 @@ def main():
     if arguments[:1] == ["--paths"]:
         paths_program, arguments = arguments[1], arguments[2:]
     program = arguments
+    # The timed runs make the main run on one set: the program measures its sets anew in each
+    # process and may choose another, several times faster or slower (under ThreadSanitizer
+    # beside busy loops it chose AVX2 in most runs and AVX-512, six times as fast, in some), so a
+    # count sized on one run would be too short or far too long for another.
+    timed = on_widest_set(program, paths_program)
     with tempfile.TemporaryDirectory() as scratch:
         input_file = os.path.join(scratch, "input")
         # The count whose run takes SORT_SECONDS of processor time: doubled until a run takes a
         # measurable time, then scaled as the quadratic sort is. A run's time is the fastest of
-        # RUNS_SIZED and of a run on each set forced: each process measures its instruction sets
-        # anew and may choose another, several times faster (under ThreadSanitizer, AVX-512's
-        # sort took a sixth of AVX2's), and the runs below must be long whichever it chooses.
+        # RUNS_SIZED, and the runs below must be long even where one is as fast.
         count = 5000
-        paths = forced_paths(program, paths_program)
         while True:
             with open(input_file, "wb") as file:
                 file.write(input_of(count))
-            output, error, status, seconds = processor_time_of(program, input_file)
+            seconds = processor_time_of(timed, input_file)[3]
             if seconds >= 0.2:
-                for command in [program] * (RUNS_SIZED - 1) + paths:
-                    seconds = min(seconds, processor_time_of(command, input_file)[3])
+                for _ in range(RUNS_SIZED - 1):
+                    seconds = min(seconds, processor_time_of(timed, input_file)[3])
             if seconds >= SORT_SECONDS * sort_threads() or count >= 4000000:
                 break
             count = min(4000000, count * 2 if seconds < 0.2
                         else int(count * 1.1 * (SORT_SECONDS * sort_threads() / seconds) ** 0.5))
+        output, error, status, _ = processor_time_of(program, input_file)
         print(f"{count} values take {seconds:.1f} s of processor time")
         check("a long run ends with status 0", status == 0, f"status {status}")
         check("standard error as a pipe receives nothing", error == b"", repr(error[:200]))
@@ -513,7 +518,7 @@ def main():
         expected = "".join(f"{v} " for v in values + values[: count // 2] + [16]).encode()
         check("the output is the values sorted", output == expected, "the bytes differ")
         if with_terminal:
-            terminal_runs(program, input_file, expected)
+            terminal_runs(timed, input_file, expected)
 
     print(f"{len(passes)} passed, {len(failures)} failed")
     return 1 if failures else 0
