@@ -100,7 +100,14 @@ set(CPACK_COMPONENTS_ALL program development)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${intsort_maintainer})
 set(CPACK_DEBIAN_PACKAGE_RELEASE ${intsort_debian_revision})
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# A shared library, and the program linked to it, depend on the packages of the libraries they
+# load, which dpkg-shlibdeps names. Linked statically, the program loads none: there is nothing to
+# ask, and no package depends on another.
+if(BUILD_SHARED_LIBS)
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+else()
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
+endif()
 set(CPACK_DEBIAN_PROGRAM_PACKAGE_NAME intsort)
 set(CPACK_DEBIAN_PROGRAM_PACKAGE_SECTION utils)
 # Each package's description: its synopsis, then the long text. (A CPACK_PACKAGE_DESCRIPTION_SUMMARY
