@@ -15,9 +15,13 @@ namespace {
 
 // The reads of a run that found no number: the output and the status stay as the reading rule
 // makes them, and one line on standard error says how many there were and where the first one
-// stopped, so that input that is not what it should be does not pass for success.
+// stopped, so that input that is not what it should be does not pass for success. An input of
+// nothing but white space (empty, /dev/null) is the plain way to sort nothing: its count is 0,
+// without a note. Its count's read, the only one, ended at the end of the input, where nothing is
+// left buffered; text that stopped a read is always buffered.
 void note_unread_numbers(const console_input& input, std::uint64_t reads, std::uint64_t found) {
   if (found >= reads || input.error() != 0) return;
+  if (found == 0 && input.buffered().empty()) return;
   detail::report_unread_numbers(reads - found, reads, input.position(), input.buffered());
 }
 
