@@ -34,25 +34,30 @@ std::string_view typed_number(std::string_view consumed) {
 // The run's reads, sort and writes. Returns 1 for a refused count, 0 otherwise.
 int read_sort_and_write(main_run_objects& objects) {
   objects.values = {nullptr, 0};
-  console_input& input = standard_input();
-  const std::uint64_t found_before = input.numbers_read();
-  // A first read that finds no integer leaves the count 0: the run then writes the value alone.
-  std::int32_t requested = 0;
-  const std::uint64_t count_from = input.position();
-  const bool counted = input.read_int(requested);
-  if (!read_int_array(objects.values, requested)) {
-    detail::report_refused_count(requested,
-                                 typed_number(input.consumed(input.position() - count_from)));
-    return 1;
-  }
-  // The reads made once nothing is left to find are not made, but count as the reading rule's.
-  const std::uint64_t reads =
-      1 + (counted && requested > 0 ? static_cast<std::uint64_t>(requested) : 0);
-  note_unread_numbers(input, reads, input.numbers_read() - found_before);
   std::int32_t sorted = 0;
   {
-    // A status line for a long sort at a terminal, gone before the first byte of output.
+    // A status line for a long run at a terminal, its time counted from the run's start, since
+    // what comes before the sort (filling the block of values, laying it out) is waited through
+    // too. It is drawn from the end of the reads on, and gone before the first byte of output.
     detail::progress_line progress;
+    console_input& input = standard_input();
+    const std::uint64_t found_before = input.numbers_read();
+    // A first read that finds no integer leaves the count 0: the run then writes the value alone.
+    std::int32_t requested = 0;
+    const std::uint64_t count_from = input.position();
+    const bool counted = input.read_int(requested);
+    // The reads made once nothing is left to find are not made, but count as the reading rule's.
+    const std::uint64_t reads =
+        1 + (counted && requested > 0 ? static_cast<std::uint64_t>(requested) : 0);
+    const auto values_read = [&] {
+      note_unread_numbers(input, reads, input.numbers_read() - found_before);
+      progress.input_read();
+    };
+    if (!read_int_array(objects.values, requested, values_read)) {
+      detail::report_refused_count(requested,
+                                   typed_number(input.consumed(input.position() - count_from)));
+      return 1;
+    }
     sorted = exchange_sort(objects.values,
                            [&progress](std::int64_t done, std::int64_t total, const sort_run& run) {
                              progress.show(done, total, run);
