@@ -1,6 +1,6 @@
 #include "driver/progress_line.hpp"
 
-#include <algorithm>  // std::ranges::find_if
+#include <algorithm>  // std::clamp, std::ranges::find_if
 #include <array>
 #include <cctype>  // std::toupper
 #include <cstddef>
@@ -132,7 +132,7 @@ void progress_line::show(std::int64_t done, std::int64_t total, std::optional<so
   redraw_if_due(now_());
 }
 
-void progress_line::redraw_on_time() {
+void progress_line::redraw_on_time() noexcept {
   std::unique_lock<std::mutex> hold(lock_);
   // A console that refuses the line leaves nothing to draw on.
   while (!stopping_ && terminal_.write) {

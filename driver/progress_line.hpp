@@ -57,8 +57,8 @@ class progress_line {
 
   // The run's input is read: the estimate of the time left goes by the pace from now on, and on
   // standard error the line's own thread starts, drawing at once where the line is due already.
-  // Until then the line is drawn at show() alone: while the program reads, the terminal may be the
-  // one the user types on. Where the thread cannot be started, the line is drawn at show() alone.
+  // Until then, and where no thread can be started, the line is drawn at show() alone: while the
+  // program reads, the terminal may be the one the user types on.
   void input_read();
 
   // The sort has made `done` of its `total` compare-exchanges, running as `run` says where it is
@@ -83,7 +83,7 @@ class progress_line {
   void redraw_if_due(clock::time_point now) noexcept;
   void draw(clock::time_point now);
   // The line's thread: a redraw when due, until erase() stops it.
-  void redraw_on_time();
+  void redraw_on_time() noexcept;
 
   terminal terminal_;
   std::function<clock::time_point()> now_;
