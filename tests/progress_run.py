@@ -4,7 +4,8 @@ not: the status line appears only on a terminal and only in its foreground, it n
 whatever the terminal's width, the screen afterwards holds exactly the program's output, a signal
 that ends or stops the run leaves the screen clean, every time it stops it, and writes nothing
 over the shell's line once the job runs in the background, an ignored interrupt changes nothing,
-and standard output's bytes never change.
+standard output's bytes never change, and the line shows a second into the run though the sort
+has told nothing yet (a count alone, whose first piece on one thread takes seconds).
 
 With INTSORT_THREADS set, the runs are made on that many threads, and so are as much longer in
 processor time.
@@ -18,7 +19,7 @@ their speed is the same from one process to the next; the program itself makes t
 without a terminal.
 
 How long a run takes by the clock does not matter, so the runs hold on a busy machine: the line
-is due once the sort has run a second by the steady clock, which goes on while a process is
+is due once the run has lasted a second by the steady clock, which goes on while a process is
 stopped, so the test stops the run for longer than that until its line shows. Only the sort's
 processor time is sized (see WINDOW).
 """
@@ -479,6 +480,33 @@ def on_widest_set(program, paths_program):
     return command + [listed.decode().split()[-1]]
 
 
+def count_alone_run(program, scratch):
+    """A count alone, of 100,000,000: before its sort tells anything, the run fills a block of
+    400 MB and then, on one thread, runs a first piece of more than two seconds of processor time
+    even on a processor with AVX-512 and at full optimisation. The line shows all the same once the
+    run has lasted a second, in the wording of a sort that has told nothing yet, after the note on
+    the missing values; SIGTERM erases it and leaves the note."""
+    print("-- a count alone, 100,000,000 values missing, on one thread")
+    input_file = os.path.join(scratch, "count")
+    with open(input_file, "wb") as file:
+        file.write(b"100000000")
+    # Wide enough for the note on one row.
+    job = Job(program, input_file, columns=160)
+    job.hold_up_until_line_shows()
+    check("in the wording of a sort that has told nothing yet",
+          re.search(rb"\rintsort: sorting, 0% done, \d+ s spent\033\[K$", job.shown),
+          repr(job.shown[-200:]))
+    if job.stop_with_line_shown():
+        job.send(signal.SIGTERM)
+        job.go_on()
+    status = job.finish()
+    check("SIGTERM ends the run as it does", status == -signal.SIGTERM, f"status {status}")
+    note = ("intsort: 100000000 of 100000001 reads found no number; the first stopped at byte 9, "
+            "at the end of the input")
+    check("and leaves the note alone on the screen", job.screen.text() == note,
+          repr(job.screen.text()[:300]))
+
+
 def main():
     arguments = sys.argv[1:]
     with_terminal = arguments[:1] != ["--no-terminal"]
@@ -519,6 +547,8 @@ def main():
         check("the output is the values sorted", output == expected, "the bytes differ")
         if with_terminal:
             terminal_runs(timed, input_file, expected)
+            if sort_threads() == 1:
+                count_alone_run(program, scratch)
 
     print(f"{len(passes)} passed, {len(failures)} failed")
     return 1 if failures else 0
