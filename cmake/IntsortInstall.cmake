@@ -39,8 +39,6 @@ install(FILES ${PROJECT_BINARY_DIR}/intsortConfig.cmake ${PROJECT_BINARY_DIR}/in
 # build against it without installing: find_package(intsort) with intsort_DIR the build folder.
 export(EXPORT intsort_targets NAMESPACE intsort:: FILE intsortTargets.cmake)
 
-# pkg-config finds the prefix from the file's own folder.
-file(RELATIVE_PATH intsort_pc_to_prefix /prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig /prefix)
 # A static library's own threads are the link's to bring in: `pkg-config --libs intsort` gives
 # -pthread then, as a shared library's dependency brings it along.
 if(BUILD_SHARED_LIBS)
@@ -48,9 +46,21 @@ if(BUILD_SHARED_LIBS)
 else()
   set(intsort_pc_static_threads " -pthread")
 endif()
-configure_file(cmake/intsort.pc.in intsort.pc @ONLY)
-install(FILES ${PROJECT_BINARY_DIR}/intsort.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig
-  COMPONENT development)
+configure_file(cmake/intsort.pc.in intsort.pc.body @ONLY)
+# The pkg-config file names the prefix that the install goes into (cmake --install --prefix too),
+# so that its flags read as paths, and `pkg-config --define-prefix` finds a tree moved elsewhere
+# from the file's own folder. The install writes it straight into place, since installs from one
+# build into several prefixes may run at once.
+string(CONFIGURE [[
+  cmake_path(ABSOLUTE_PATH CMAKE_INSTALL_PREFIX NORMALIZE OUTPUT_VARIABLE intsort_prefix)
+  string(REGEX REPLACE "(.)/+$" "\\1" intsort_prefix "${intsort_prefix}")
+  set(intsort_pc "$ENV{DESTDIR}${intsort_prefix}/@CMAKE_INSTALL_LIBDIR@/pkgconfig/intsort.pc")
+  message(STATUS "Installing: ${intsort_pc}")
+  file(READ "@PROJECT_BINARY_DIR@/intsort.pc.body" intsort_pc_body)
+  file(WRITE "${intsort_pc}" "prefix=${intsort_prefix}\n${intsort_pc_body}")
+  list(APPEND CMAKE_INSTALL_MANIFEST_FILES "${intsort_pc}")
+]] intsort_write_pc @ONLY)
+install(CODE "${intsort_write_pc}" COMPONENT development)
 
 # The packages' maintainer, an address the owner has yet to set. The Debian revision marks packages
 # made by the project rather than by Debian, as Ubuntu's 0ubuntu1 does: it sorts below revision 1,
@@ -100,7 +110,14 @@ set(CPACK_COMPONENTS_ALL program development)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${intsort_maintainer})
 set(CPACK_DEBIAN_PACKAGE_RELEASE ${intsort_debian_revision})
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# A shared library, and the program linked to it, depend on the packages of the libraries they
+# load, which dpkg-shlibdeps names. Linked statically, the program loads none: there is nothing to
+# ask, and no package depends on another.
+if(BUILD_SHARED_LIBS)
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+else()
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
+endif()
 # A cross build's packages are for its target, which dpkg on the build machine cannot name: Debian's
 # name for it, and the archive's name says it too.
 if(CMAKE_CROSSCOMPILING AND CMAKE_SYSTEM_PROCESSOR STREQUAL "aarch64")

@@ -24,8 +24,10 @@ function(intsort_add_test name)
   target_link_libraries(${name} PRIVATE intsort_test_support intsort_test_main)
   intsort_set_warnings(${name})
   # Listing the cases runs the program, through an emulator where there is one, which may take
-  # seconds to start.
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+  # seconds to start. Every parameterised suite names its instances by their parameter, so the
+  # names need no "# GetParam() = ..." after them, which would make each of CTest's lines some
+  # forty columns wider.
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
     PROPERTIES ${intsort_test_properties})
 endfunction()
 

@@ -30,7 +30,8 @@ constexpr std::string_view USAGE =
     "\n"
     "The manual: README.md, beside intsort.exe.\n";
 #else
-    "run by SIGINT, which the shell reports as 130.\n"
+    "run by SIGINT, which the shell reports as 130; the reader of the output\n"
+    "going away raises SIGPIPE, 141, and SIGTERM gives 143.\n"
     "\n"
     "The manual: man intsort.\n";
 #endif

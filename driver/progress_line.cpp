@@ -1,6 +1,6 @@
 #include "driver/progress_line.hpp"
 
-#include <algorithm>  // std::ranges::find_if
+#include <algorithm>  // std::clamp, std::ranges::find_if
 #include <array>
 #include <cctype>  // std::toupper
 #include <cstddef>
@@ -9,6 +9,7 @@
 #include <new>      // std::bad_alloc
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <utility>
 
 #include "util/descriptor_io.hpp"
@@ -100,6 +101,7 @@ progress_line::progress_line(std::function<clock::time_point()> now)
       now_(std::move(now)),
       on_standard_error_(true),
       start_(now_()),
+      pace_from_(start_),
       next_redraw_(start_ + QUIET) {}
 
 progress_line::progress_line(terminal where, std::function<clock::time_point()> now)
@@ -107,32 +109,62 @@ progress_line::progress_line(terminal where, std::function<clock::time_point()> 
       now_(std::move(now)),
       on_standard_error_(false),
       start_(now_()),
+      pace_from_(start_),
       next_redraw_(start_ + QUIET) {}
 
 progress_line::~progress_line() { erase(); }
 
-void progress_line::show(std::int64_t done, std::int64_t total, std::optional<sort_run> run) {
-  if (!terminal_.write) return;
-  const clock::time_point now = now_();
-  if (now < next_redraw_) return;
-  next_redraw_ = now + REDRAW;
-  // A job in the background leaves the terminal to the one in front; brought back, it draws again.
+void progress_line::input_read() {
+  const std::lock_guard<std::mutex> hold(lock_);
+  pace_from_ = now_();
+  // Once erased, the line draws on its own no more.
+  if (!terminal_.write || !on_standard_error_ || redrawer_.joinable() || stopping_) return;
   try {
-    if (terminal_.in_foreground()) draw(done, total, run, now);
-  } catch (const std::bad_alloc&) {
-    // The line is redrawn at the next report, where memory may be had again.
+    redrawer_ = std::thread([this] { redraw_on_time(); });
+  } catch (const std::system_error&) {
+    // No thread to be had: the line is drawn at show() alone.
   }
 }
 
-void progress_line::draw(std::int64_t done, std::int64_t total, const std::optional<sort_run>& run,
-                         clock::time_point now) {
-  const clock::duration spent = now - start_;
-  const auto percent = static_cast<int>(total > 0 ? done * 100 / total : 100);
+void progress_line::show(std::int64_t done, std::int64_t total, std::optional<sort_run> run) {
+  const std::lock_guard<std::mutex> hold(lock_);
+  progress_ = {done, total, run};
+  redraw_if_due(now_());
+}
+
+void progress_line::redraw_on_time() noexcept {
+  std::unique_lock<std::mutex> hold(lock_);
+  // A console that refuses the line leaves nothing to draw on.
+  while (!stopping_ && terminal_.write) {
+    const clock::time_point now = now_();
+    redraw_if_due(now);
+    // Until the next redraw is due, and at most a REDRAW, since show() may move it; woken early
+    // only to stop.
+    const clock::duration wait = std::clamp(next_redraw_ - now, clock::duration::zero(), REDRAW);
+    (void)stop_asked_.wait_for(hold, wait, [this] { return stopping_; });
+  }
+}
+
+void progress_line::redraw_if_due(clock::time_point now) noexcept {
+  if (!terminal_.write || now < next_redraw_) return;
+  next_redraw_ = now + REDRAW;
+  // A job in the background leaves the terminal to the one in front; brought back, it draws again.
+  try {
+    if (terminal_.in_foreground()) draw(now);
+  } catch (const std::bad_alloc&) {
+    // The line is redrawn when it is next due, where memory may be had again.
+  }
+}
+
+void progress_line::draw(clock::time_point now) {
+  const auto [done, total, run] = progress_;
+  const auto percent = static_cast<int>(total > 0 ? done * 100 / total : 0);
   std::string left;
   if (done > 0 && done < total) {
-    // The passes are alike: each compare-exchange left takes as long as one made.
+    // The passes are alike: each compare-exchange left takes as long as one made since the input
+    // was read, which is when the sort's work began.
     const auto seconds_left = std::chrono::ceil<std::chrono::seconds>(
-        spent * static_cast<double>(total - done) / static_cast<double>(done));
+        (now - pace_from_) * static_cast<double>(total - done) / static_cast<double>(done));
     // Rounded up: "about 0 s left" would say that the sort is over.
     left = duration_text(seconds_left.count());
   }
@@ -141,7 +173,7 @@ void progress_line::draw(std::int64_t done, std::int64_t total, const std::optio
   // Redrawn over the old text: back to the start, the new text, the rest of the old one cleared.
   std::string line = "\r";
   line += fitted_text(run ? run_text(*run) : std::string(), std::to_string(percent) + "%",
-                      duration_text(whole_seconds(spent)), left, room);
+                      duration_text(whole_seconds(now - start_)), left, room);
   line += "\033[K";
   if (!shown_ && on_standard_error_ && !start_line(ERASING)) {
     // A console that cannot take the line's escape sequences: no line at all.
@@ -153,6 +185,13 @@ void progress_line::draw(std::int64_t done, std::int64_t total, const std::optio
 }
 
 void progress_line::erase() {
+  {
+    const std::lock_guard<std::mutex> hold(lock_);
+    stopping_ = true;
+  }
+  stop_asked_.notify_all();
+  if (redrawer_.joinable()) redrawer_.join();
+  const std::lock_guard<std::mutex> hold(lock_);
   if (!shown_) return;
   if (terminal_.in_foreground()) (void)terminal_.write(ERASING);
   if (on_standard_error_) end_line();

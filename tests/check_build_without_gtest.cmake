@@ -1,7 +1,15 @@
 # A plain configure on a machine without GoogleTest builds the program and the library, leaves the
-# tests out and says, in one line, how to get them. GoogleTest is hidden from the configure here
+# tests out and says, in one line, how to get them; a configure that asks for the tests, as the
+# test presets do, stops and names the package. GoogleTest is hidden from the configure here
 # whether or not this machine has it. Given SOURCE_DIR, WORK_DIR (scratch), GENERATOR and CXX.
 file(REMOVE_RECURSE ${WORK_DIR})
+execute_process(
+  COMMAND ${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${WORK_DIR}/asked -G ${GENERATOR}
+    -DCMAKE_CXX_COMPILER=${CXX} -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DINTSORT_BUILD_TESTS=ON
+  RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
+if(status STREQUAL "0" OR NOT output MATCHES "No GoogleTest, which the tests need[^\n]*\n+ +Debian: apt-get install libgtest-dev\n")
+  message(FATAL_ERROR "a configure asking for the tests without GoogleTest gave ${status}:\n${output}")
+endif()
 execute_process(
   COMMAND ${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${WORK_DIR} -G ${GENERATOR}
     -DCMAKE_CXX_COMPILER=${CXX} -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON

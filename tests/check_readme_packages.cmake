@@ -1,6 +1,8 @@
 # Checks that README.md quotes .ci/packages.txt, the Debian packages of each workflow that .ci/run
-# installs: the file's lines, its comments left out, as one fenced block of the README; and that
-# every package the README's prose names ("Debian: `...`") is on one of those lines. Given
+# installs: the file's lines, its comments left out, as one fenced block of the README; that
+# every package the README's prose names ("Debian: `...`") is on one of those lines; and that a
+# workflow run in the fenced block of an `apt-get install`, or in the block after it, has every
+# package of its line installed there, so that the commands copied in turn work. Given
 # SOURCE_DIR.
 cmake_policy(VERSION 3.25)
 
@@ -15,9 +17,11 @@ endif()
 
 set(listed "")
 foreach(line IN LISTS lines)
+  string(REGEX REPLACE "^([^ ]+) +(.*)$" "\\1" workflow "${line}")
   string(REGEX REPLACE "^[^ ]+ +(.*)$" "\\1" packages "${line}")
   separate_arguments(packages UNIX_COMMAND "${packages}")
   list(APPEND listed ${packages})
+  set(packages_of_${workflow} ${packages})
 endforeach()
 string(REGEX MATCHALL "Debian: `[^`]+`" mentions "${readme}")
 set(unlisted "")
@@ -32,4 +36,39 @@ foreach(mention IN LISTS mentions)
 endforeach()
 if(unlisted)
   message(FATAL_ERROR "README.md names Debian packages that .ci/packages.txt lacks: ${unlisted}")
+endif()
+
+# The fenced blocks line by line: what the block before installed, what this one installs.
+file(STRINGS ${SOURCE_DIR}/README.md readme_lines)
+set(in_block OFF)
+set(installed_before "")
+set(installed_here "")
+set(uninstalled "")
+foreach(line IN LISTS readme_lines)
+  if(line MATCHES "^```")
+    if(in_block)
+      set(installed_before ${installed_here})
+      set(installed_here "")
+      set(in_block OFF)
+    else()
+      set(in_block ON)
+    endif()
+  elseif(in_block AND line MATCHES "apt-get install (.*)$")
+    separate_arguments(installed_here UNIX_COMMAND "${CMAKE_MATCH_1}")
+    list(FILTER installed_here EXCLUDE REGEX "^-")
+  elseif(in_block AND line MATCHES "cmake --workflow --preset ([a-z0-9-]+)")
+    set(workflow ${CMAKE_MATCH_1})
+    set(installed ${installed_before} ${installed_here})
+    if(installed)
+      foreach(package IN LISTS packages_of_${workflow})
+        if(NOT package IN_LIST installed)
+          list(APPEND uninstalled "${workflow} needs ${package}")
+        endif()
+      endforeach()
+    endif()
+  endif()
+endforeach()
+if(uninstalled)
+  message(FATAL_ERROR "README.md runs workflows after an apt-get install that lacks their "
+    "packages: ${uninstalled}")
 endif()

@@ -150,7 +150,9 @@ TEST_P(ConsoleReadIntTest, ReadsSeveralUntilOneFails) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Chunks, ConsoleReadIntTest, ::testing::Values(1, 2, 3, 7, 1 << 20));
+// Each instance is named by its chunk size: ".../7".
+INSTANTIATE_TEST_SUITE_P(Chunks, ConsoleReadIntTest, ::testing::Values(1, 2, 3, 7, 1 << 20),
+                         ::testing::PrintToStringParamName());
 
 // Many values of every length, most of them read within the buffer and some across its refills.
 TEST(ConsoleReadInts, ReadsManyValuesAcrossRefills) {

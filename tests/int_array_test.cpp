@@ -72,6 +72,44 @@ TEST(ReadIntArray, RefusesACountWhoseBlockSizeDoesNotFitIn32Bits) {
   }
 }
 
+// The caller is told once the reads are made, before the missing values are filled in: what it
+// writes then into the block's last element stays where that value was read, and is overwritten
+// where the fill comes after. A refused count tells nothing.
+TEST(ReadIntArray, TellsWhenTheReadsAreMadeBeforeTheFill) {
+  struct row {
+    std::int32_t count;
+    std::string input;
+    int calls;
+    std::uint64_t numbers_read;  // when told
+    std::vector<std::int32_t> elements;
+  };
+  const std::vector<row> rows = {
+      {5, "9 -2", 1, 2, {9, -2, -2, -2, -2}},
+      {2, "9 -2 7", 1, 2, {9, 77}},
+      {0, "9", 1, 0, {}},
+      {-4, "9", 1, 0, {}},
+      {MAX_BLOCK_COUNT + 1, "9", 0, 0, {}},
+  };
+  for (const row& r : rows) {
+    testing::memory_console console(r.input);
+    int_array array{nullptr, 0};
+    int calls = 0;
+    std::uint64_t numbers_read = 0;
+    const bool stored = read_int_array(array, r.count, [&] {
+      ++calls;
+      numbers_read = console.input().numbers_read();
+      if (array.count > 0) array.data[array.count - 1] = 77;
+    });
+    EXPECT_EQ(stored, r.count <= MAX_BLOCK_COUNT) << "count " << r.count;
+    EXPECT_EQ(calls, r.calls) << "count " << r.count;
+    EXPECT_EQ(numbers_read, r.numbers_read) << "count " << r.count;
+    if (stored && r.count > 0) {
+      EXPECT_EQ(elements(array), r.elements) << "count " << r.count;
+    }
+    std::free(array.data);
+  }
+}
+
 TEST(PrintIntArray, WritesTheFirstValuesWhateverTheArrayCount) {
   std::vector<std::int32_t> values = {1, -2, 3};
   struct row {

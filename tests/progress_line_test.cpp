@@ -11,6 +11,7 @@
 #include <vector>
 
 #ifndef _WIN32
+#include <atomic>
 #include <csignal>
 
 #include "tests/support/standard_error_terminal.hpp"
@@ -72,6 +73,18 @@ TEST(ProgressLine, ShowsTheShareDoneTheTimeSpentAndAnEstimateOfTheRest) {
     ASSERT_EQ(recorded.writes.size(), 1U) << r.text;
     EXPECT_EQ(recorded.writes[0], "\r" + r.text + "\033[K");
   }
+}
+
+// The time spent counts from the run's start, the estimate from where the input was read: the
+// time before (a user typing at the terminal, say) says nothing of the sort's pace.
+TEST(ProgressLine, EstimatesFromThePaceSinceTheInputWasRead) {
+  recorded_line recorded;
+  recorded.wait(seconds(10));
+  recorded.line.input_read();
+  recorded.wait(seconds(2));
+  recorded.line.show(1, 2);
+  ASSERT_EQ(recorded.writes.size(), 1U);
+  EXPECT_EQ(recorded.writes[0], "\rintsort: sorting, 50% done, 12 s spent, about 2 s left\033[K");
 }
 
 TEST(ProgressLine, StaysNarrowerThanTheTerminal) {
@@ -239,6 +252,25 @@ using testing::standard_error_on_terminal;
 // NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables)
 volatile std::sig_atomic_t caller_handler_runs = 0;
 void caller_handler(int /*signal*/) { caller_handler_runs = caller_handler_runs + 1; }
+
+// Once the input is read, the line's own thread draws it when due, though the sort has told
+// nothing yet (it fills a large block, or runs its first long piece); erased, it draws no more.
+TEST(ProgressLineOnATerminal, IsDrawnWhenDueThoughTheSortTellsNothing) {
+  standard_error_on_terminal terminal;
+  std::atomic<progress_line::clock::time_point> now{};
+  progress_line line([&now] { return now.load(); });
+  line.input_read();
+  now = now.load() + seconds(2);
+  // The thread draws at its next look, within a REDRAW of real time; the bound only keeps a
+  // broken line from hanging the test.
+  std::string shown;
+  for (int look = 0; look < 600 && !shown.ends_with("\033[K"); ++look)
+    shown += terminal.arriving(milliseconds(100));
+  EXPECT_EQ(shown, "\rintsort: sorting, 0% done, 2 s spent\033[K");
+  line.erase();
+  now = now.load() + seconds(2);
+  EXPECT_EQ(terminal.written(), "\r\033[K");
+}
 
 TEST(ProgressLineOnATerminal, RunsTheCallersInterruptHandlerAndGivesItBack) {
   struct sigaction caller {};

@@ -4,7 +4,8 @@ not: the status line appears only on a terminal and only in its foreground, it n
 whatever the terminal's width, the screen afterwards holds exactly the program's output, a signal
 that ends or stops the run leaves the screen clean, every time it stops it, and writes nothing
 over the shell's line once the job runs in the background, an ignored interrupt changes nothing,
-and standard output's bytes never change.
+standard output's bytes never change, and the line shows a second into the run though the sort
+has told nothing yet (a count alone, whose first piece on one thread takes seconds).
 
 With INTSORT_THREADS set, the runs are made on that many threads, and so are as much longer in
 processor time.
@@ -12,11 +13,13 @@ processor time.
 Usage: tests/progress_run.py [--no-terminal] [--paths INTSORT_ON_PATH] PROGRAM... (the command
 that runs the program: an emulator and its arguments may come first). --no-terminal makes only
 the runs without a terminal, for a program that cannot have one here (the Windows program under
-Wine). --paths names the test program that makes the main run on a chosen instruction set, run
-with the same emulator, so that the runs are sized for the fastest set the program might choose.
+Wine). --paths names the test program that makes the main run on a chosen instruction set (with
+the same emulator): the runs at a terminal are then made with it, on the widest set, so that
+their speed is the same from one process to the next; the program itself makes the long run
+without a terminal.
 
 How long a run takes by the clock does not matter, so the runs hold on a busy machine: the line
-is due once the sort has run a second by the steady clock, which goes on while a process is
+is due once the run has lasted a second by the steady clock, which goes on while a process is
 stopped, so the test stops the run for longer than that until its line shows. Only the sort's
 processor time is sized (see WINDOW).
 """
@@ -466,15 +469,42 @@ def terminal_runs(program, input_file, expected):
     check("with standard output's bytes unchanged", job.output == expected, "the bytes differ")
 
 
-def forced_paths(program, paths_program):
-    """The commands that make the main run with the sort forced onto each vector instruction set
+def on_widest_set(program, paths_program):
+    """The command that makes the main run with the sort forced onto the widest instruction set
     this processor has (paths_program, tests/support/intsort_on_path.cpp, after the emulator that
-    `program` starts with, if any); none without paths_program."""
+    `program` starts with, if any); `program` itself without paths_program."""
     if paths_program is None:
-        return []
+        return program
     command = program[:-1] + [paths_program]
     listed = subprocess.run(command, capture_output=True, timeout=LIMIT, check=True).stdout
-    return [command + [name] for name in listed.decode().split() if name != "portable"]
+    return command + [listed.decode().split()[-1]]
+
+
+def count_alone_run(program, scratch):
+    """A count alone, of 100,000,000: before its sort tells anything, the run fills a block of
+    400 MB and then, on one thread, runs a first piece of more than two seconds of processor time
+    even on a processor with AVX-512 and at full optimisation. The line shows all the same once the
+    run has lasted a second, in the wording of a sort that has told nothing yet, after the note on
+    the missing values; SIGTERM erases it and leaves the note."""
+    print("-- a count alone, 100,000,000 values missing, on one thread")
+    input_file = os.path.join(scratch, "count")
+    with open(input_file, "wb") as file:
+        file.write(b"100000000")
+    # Wide enough for the note on one row.
+    job = Job(program, input_file, columns=160)
+    job.hold_up_until_line_shows()
+    check("in the wording of a sort that has told nothing yet",
+          re.search(rb"\rintsort: sorting, 0% done, \d+ s spent\033\[K$", job.shown),
+          repr(job.shown[-200:]))
+    if job.stop_with_line_shown():
+        job.send(signal.SIGTERM)
+        job.go_on()
+    status = job.finish()
+    check("SIGTERM ends the run as it does", status == -signal.SIGTERM, f"status {status}")
+    note = ("intsort: 100000000 of 100000001 reads found no number; the first stopped at byte 9, "
+            "at the end of the input")
+    check("and leaves the note alone on the screen", job.screen.text() == note,
+          repr(job.screen.text()[:300]))
 
 
 def main():
@@ -486,26 +516,29 @@ def main():
     if arguments[:1] == ["--paths"]:
         paths_program, arguments = arguments[1], arguments[2:]
     program = arguments
+    # The timed runs make the main run on one set: the program measures its sets anew in each
+    # process and may choose another, several times faster or slower (under ThreadSanitizer
+    # beside busy loops it chose AVX2 in most runs and AVX-512, six times as fast, in some), so a
+    # count sized on one run would be too short or far too long for another.
+    timed = on_widest_set(program, paths_program)
     with tempfile.TemporaryDirectory() as scratch:
         input_file = os.path.join(scratch, "input")
         # The count whose run takes SORT_SECONDS of processor time: doubled until a run takes a
         # measurable time, then scaled as the quadratic sort is. A run's time is the fastest of
-        # RUNS_SIZED and of a run on each set forced: each process measures its instruction sets
-        # anew and may choose another, several times faster (under ThreadSanitizer, AVX-512's
-        # sort took a sixth of AVX2's), and the runs below must be long whichever it chooses.
+        # RUNS_SIZED, and the runs below must be long even where one is as fast.
         count = 5000
-        paths = forced_paths(program, paths_program)
         while True:
             with open(input_file, "wb") as file:
                 file.write(input_of(count))
-            output, error, status, seconds = processor_time_of(program, input_file)
+            seconds = processor_time_of(timed, input_file)[3]
             if seconds >= 0.2:
-                for command in [program] * (RUNS_SIZED - 1) + paths:
-                    seconds = min(seconds, processor_time_of(command, input_file)[3])
+                for _ in range(RUNS_SIZED - 1):
+                    seconds = min(seconds, processor_time_of(timed, input_file)[3])
             if seconds >= SORT_SECONDS * sort_threads() or count >= 4000000:
                 break
             count = min(4000000, count * 2 if seconds < 0.2
                         else int(count * 1.1 * (SORT_SECONDS * sort_threads() / seconds) ** 0.5))
+        output, error, status, _ = processor_time_of(program, input_file)
         print(f"{count} values take {seconds:.1f} s of processor time")
         check("a long run ends with status 0", status == 0, f"status {status}")
         check("standard error as a pipe receives nothing", error == b"", repr(error[:200]))
@@ -513,7 +546,9 @@ def main():
         expected = "".join(f"{v} " for v in values + values[: count // 2] + [16]).encode()
         check("the output is the values sorted", output == expected, "the bytes differ")
         if with_terminal:
-            terminal_runs(program, input_file, expected)
+            terminal_runs(timed, input_file, expected)
+            if sort_threads() == 1:
+                count_alone_run(program, scratch)
 
     print(f"{len(passes)} passed, {len(failures)} failed")
     return 1 if failures else 0

@@ -41,6 +41,15 @@ function(check_run label)
     list(GET statuses 1 actual_status)
   endif()
 
+  # For whoever runs the test with ctest -V: what the run wrote, whether or not it passes.
+  if(OUTPUT_FILE)
+    set(shown_output "(to ${OUTPUT_FILE})")
+  else()
+    set(shown_output "[${actual_output}]")
+  endif()
+  message(STATUS "${label}standard output ${shown_output}, standard error [${actual_error}], "
+    "status ${actual_status}")
+
   set(found "")
   if(OUTPUT_FILE)
     # What went to the file is not compared.

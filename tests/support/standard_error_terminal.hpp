@@ -3,10 +3,12 @@
 // Standard error on a pseudo-terminal of the test's own while it lives (POSIX only).
 #include <fcntl.h>  // posix_openpt, open
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <unistd.h>  // dup, dup2, read, write, close
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdlib>  // grantpt, unlockpt, ptsname
 #include <string>
 
@@ -31,6 +33,16 @@ class standard_error_on_terminal {
   }
   standard_error_on_terminal(const standard_error_on_terminal&) = delete;
   standard_error_on_terminal& operator=(const standard_error_on_terminal&) = delete;
+
+  // What reaches the terminal within `wait`, or as much as has reached it when that comes
+  // sooner: for what another thread writes in its own time. Empty when nothing comes.
+  std::string arriving(std::chrono::milliseconds wait) const {
+    pollfd ready{controller_, POLLIN, 0};
+    if (::poll(&ready, 1, static_cast<int>(wait.count())) <= 0) return {};
+    std::array<char, 256> buffer{};
+    const ssize_t size = ::read(controller_, buffer.data(), buffer.size());
+    return size > 0 ? std::string(buffer.data(), static_cast<std::size_t>(size)) : std::string();
+  }
 
   // What reached the terminal since the last call: a mark is written after it and read back up to.
   std::string written() const {

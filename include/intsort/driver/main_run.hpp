@@ -14,8 +14,9 @@ struct main_run_objects {
 };
 
 // The whole main run: reads a count with "%d" from standard_input() (0 if no integer is found),
-// fills objects.values with read_int_array, sorts it with exchange_sort (showing a progress_line
-// on standard error while it runs, where that is a terminal), writes every sorted value
+// fills objects.values with read_int_array, sorts it with exchange_sort (a progress line on
+// standard error from the end of the reads to the output, where that is a terminal, drawn by a
+// thread of its own), writes every sorted value
 // and then the first values.count / 2 again with "%d " to standard_output(), fills objects.sample
 // with make_sample_record and writes its value, then finishes standard_output(). Returns the exit
 // status, which the program's main returns: 0 after a completed run; 1 for a count whose values

@@ -24,6 +24,13 @@ struct int_array {
 // MAX_BLOCK_COUNT, or a failed allocation. Returns true otherwise.
 [[nodiscard]] bool read_int_array(int_array& array, std::int32_t count);
 
+// read_int_array, with `values_read` called once the reads are made, before the values still
+// missing are filled in: for a large count that writes the whole block, which takes seconds at
+// the largest, and a caller can say first what the reads found. Not called when the block cannot
+// be had.
+[[nodiscard]] bool read_int_array(int_array& array, std::int32_t count,
+                                  const std::function<void()>& values_read);
+
 // Sorts the first array.count values ascending, in place, with the exchange sort: for each i, each
 // later element j in turn is compared with element i and the two are exchanged when element i is
 // greater, so element i ends up the least of the rest. Makes count × (count - 1) / 2 comparisons
