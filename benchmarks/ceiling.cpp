@@ -16,12 +16,17 @@ namespace {
 using detail::lanes;
 using vector = lanes::vector;
 
-// An empty asm that takes `value` in a register and may have changed it.
+// An empty asm that takes `value` in a register and may have changed it: a general register for
+// one lane, a vector register ("x" on x86, "w" on AArch64) for more.
 void keep_in_register(vector& value) {
   if constexpr (sizeof(vector) <= sizeof(void*)) {
     asm volatile("" : "+r"(value));
   } else {
+#if defined(__aarch64__)
+    asm volatile("" : "+w"(value));
+#else
     asm volatile("" : "+x"(value));
+#endif
   }
 }
 
@@ -34,13 +39,13 @@ void keep(Vectors&... values) {
 
 std::int64_t INTSORT_SET_ENTRY(ceiling_, INTSORT_SET)(std::int64_t steps) {
   // Each chain keeps the minimum of its variable and a shared vector in place and sends the
-  // maximum on, as a level of stretches does. x86-64 code has the registers for ten
+  // maximum on, as a level of stretches does. 64-bit code has the registers for ten
   // chains beside the shared vector and the temporaries, 32-bit code for five.
   vector shared{};
   keep(shared);
   // NOLINTBEGIN(readability-isolate-declaration)
   vector c0{}, c1{}, c2{}, c3{}, c4{};
-#if defined(__x86_64__)
+#if defined(__x86_64__) || defined(__aarch64__)
   vector c5{}, c6{}, c7{}, c8{}, c9{};
   constexpr std::int64_t CHAINS = 10;
 #else
@@ -58,7 +63,7 @@ std::int64_t INTSORT_SET_ENTRY(ceiling_, INTSORT_SET)(std::int64_t steps) {
     order(c2);
     order(c3);
     order(c4);
-#if defined(__x86_64__)
+#if defined(__x86_64__) || defined(__aarch64__)
     order(c5);
     order(c6);
     order(c7);

@@ -23,6 +23,7 @@
 #include "benchmarks/random_values.hpp"
 #include "intsort/sequences/exchange_passes.hpp"
 #include "intsort/sequences/instruction_sets.hpp"
+#include "sequences/exchange/code_kinds.hpp"
 #include "sequences/exchange/geometry.hpp"
 
 namespace {
@@ -43,22 +44,13 @@ using kernel_function = std::int64_t (*)(std::int64_t steps);
 
 // The set's ceiling kernel, null where this build holds none.
 kernel_function ceiling_kernel(instruction_set set) {
-  constexpr std::array KERNELS = {
-// NOLINTBEGIN(cppcoreguidelines-macro-usage)
-#define INTSORT_CEILING_any(kernel) kernel
-#if defined(INTSORT_X86_PATHS)
-#define INTSORT_CEILING_x86(kernel) kernel
-#else
-#define INTSORT_CEILING_x86(kernel) nullptr
-#endif
+  constexpr auto KERNELS = std::to_array<kernel_function>({
+// NOLINTNEXTLINE(cppcoreguidelines-macro-usage)
 #define INTSORT_CEILING(set_name, code, ...) \
-  INTSORT_CEILING_##code(intsort::benchmarks::ceiling_##set_name),
-    // NOLINTEND(cppcoreguidelines-macro-usage)
-    INTSORT_INSTRUCTION_SETS(INTSORT_CEILING)
+  INTSORT_BUILT_##code(intsort::benchmarks::ceiling_##set_name),
+      INTSORT_INSTRUCTION_SETS(INTSORT_CEILING)
 #undef INTSORT_CEILING
-#undef INTSORT_CEILING_x86
-#undef INTSORT_CEILING_any
-  };
+  });
   return KERNELS.at(static_cast<std::size_t>(set));
 }
 
@@ -92,10 +84,10 @@ double path_rate(instruction_set set, const std::vector<std::int32_t>& input) {
   return rate;
 }
 
-// The least fraction of its ceiling that a path is to reach; 0 for none. x86-64 code has 16 or
+// The least fraction of its ceiling that a path is to reach; 0 for none. 64-bit code has 16 or
 // 32 vector registers, the 32-bit program 8, which leave the narrowest vectors no goal there.
 double goal(instruction_set set) {
-  const std::size_t lanes = intsort::detail::geometry_of(set).width;
+  const std::size_t lanes = intsort::detail::width_of(set);
   if (lanes == 1) return 0;
   if (sizeof(void*) == 8) return 0.85;
   return lanes >= 8 ? 0.70 : 0;

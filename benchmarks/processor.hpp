@@ -12,7 +12,8 @@
 
 namespace intsort::benchmarks {
 
-// Its name, family and model as the processor gives them, and the width of the code running.
+// Its name, family and model as the processor gives them (an ARM processor's implementer and
+// part), and the width of the code running.
 inline std::string processor() {
   std::string text = "unknown processor";
 #if defined(__x86_64__) || defined(__i386__)
@@ -34,6 +35,21 @@ inline std::string processor() {
   std::snprintf(line.data(), line.size(), "%s (family %u, model %u), %u-bit code", brand.data(),
                 family, model, static_cast<unsigned>(8 * sizeof(void*)));
   text = line.data();
+#elif defined(__aarch64__) && defined(__linux__)
+  // An ARM processor names itself by its main ID register, which Linux shows: the implementer in
+  // bits 31 to 24 and the part in bits 15 to 4.
+  if (std::FILE* const file =
+          std::fopen("/sys/devices/system/cpu/cpu0/regs/identification/midr_el1", "r")) {
+    unsigned long long midr = 0;
+    if (std::fscanf(file, "%llx", &midr) == 1) {
+      std::array<char, 128> line{};
+      std::snprintf(line.data(), line.size(),
+                    "ARM processor (implementer 0x%02llx, part 0x%03llx), 64-bit code",
+                    (midr >> 24) & 0xFF, (midr >> 4) & 0xFFF);
+      text = line.data();
+    }
+    std::fclose(file);
+  }
 #endif
   return text;
 }

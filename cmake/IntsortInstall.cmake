@@ -118,6 +118,12 @@ if(BUILD_SHARED_LIBS)
 else()
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
 endif()
+# A cross build's packages are for its target, which dpkg on the build machine cannot name: Debian's
+# name for it, and the archive's name says it too.
+if(CMAKE_CROSSCOMPILING AND CMAKE_SYSTEM_PROCESSOR STREQUAL "aarch64")
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE arm64)
+  set(CPACK_SYSTEM_NAME ${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR})
+endif()
 set(CPACK_DEBIAN_PROGRAM_PACKAGE_NAME intsort)
 set(CPACK_DEBIAN_PROGRAM_PACKAGE_SECTION utils)
 # Each package's description: its synopsis, then the long text. (A CPACK_PACKAGE_DESCRIPTION_SUMMARY

@@ -1,9 +1,19 @@
 # The exchange sort's instruction sets, read from their one list, INTSORT_INSTRUCTION_SETS in
-# include/intsort/sequences/instruction_sets.hpp: each row's name and compiler flag. A row of x86
-# code is built only where the processor is x86.
-set(INTSORT_X86_PATHS OFF)
+# include/intsort/sequences/instruction_sets.hpp: each row's name and compiler flag. A row of an
+# architecture's code (x86, aarch64) is built only where the processor is of that architecture.
+#
+# INTSORT_ARCHITECTURE: the architecture of the build's processor as the list names it, empty for
+# one that has no rows; INTSORT_ARCHITECTURE_DEFINITION: what the sources that read the list are
+# compiled with, so that they hold that architecture's rows (sequences/exchange/code_kinds.hpp).
+set(INTSORT_ARCHITECTURE "")
 if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64|i[3-6]86|x86)$")
-  set(INTSORT_X86_PATHS ON)
+  set(INTSORT_ARCHITECTURE x86)
+elseif(CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|arm64|ARM64)$")
+  set(INTSORT_ARCHITECTURE aarch64)
+endif()
+set(INTSORT_ARCHITECTURE_DEFINITION "")
+if(INTSORT_ARCHITECTURE)
+  string(TOUPPER "INTSORT_${INTSORT_ARCHITECTURE}_PATHS" INTSORT_ARCHITECTURE_DEFINITION)
 endif()
 
 include(IntsortInstructionSetRow)
@@ -19,7 +29,7 @@ file(STRINGS ${intsort_instruction_set_list} intsort_rows REGEX "^ *ROW\\(")
 string(REPLACE "\\" "" intsort_rows "${intsort_rows}")
 set(INTSORT_INSTRUCTION_SETS "")
 foreach(row IN LISTS intsort_rows)
-  if(NOT row MATCHES "ROW\\(([a-z0-9_]+), *(any|x86), *\"([^\"]*)\", *\"([^\"]*)\",")
+  if(NOT row MATCHES "ROW\\(([a-z0-9_]+), *(any|x86|aarch64), *\"([^\"]*)\", *\"([^\"]*)\",")
     message(FATAL_ERROR "cannot read the instruction-set row: ${row}")
   endif()
   set(name ${CMAKE_MATCH_1})
@@ -30,7 +40,7 @@ foreach(row IN LISTS intsort_rows)
   if(fault)
     message(FATAL_ERROR "instruction set ${name} in ${intsort_instruction_set_list}: ${fault}")
   endif()
-  if(code STREQUAL "x86" AND NOT INTSORT_X86_PATHS)
+  if(NOT code STREQUAL "any" AND NOT code STREQUAL "${INTSORT_ARCHITECTURE}")
     continue()
   endif()
   list(APPEND INTSORT_INSTRUCTION_SETS ${name})

@@ -10,6 +10,8 @@ set(rows
   "x86|sse2|-msse2|kept"
   "x86|avx2|-mavx2|kept"
   "x86|avx512f|-mavx512f|kept"
+  "aarch64|||kept"
+  "aarch64||-fno-auto-inc-dec|kept"
   # a feature the flag goes beyond: its code would run where the processor lacks it
   "x86|avx|-mavx2|refused"
   "x86|avx2|-mavx512f|refused"
@@ -20,7 +22,15 @@ set(rows
   # plain C++ runs everywhere, so it is compiled for no extension
   "any||-mavx2|refused"
   "any|avx2|-mavx2|refused"
-  "any|avx2||refused")
+  "any|avx2||refused"
+  # AArch64's rows are its baseline, which the program runs without asking the processor: a
+  # feature, or a flag that chooses instructions beyond it, would be code that some processors
+  # lack, run on them all the same
+  "aarch64|sve|-march=armv8-a+sve|refused"
+  "aarch64|sve||refused"
+  "aarch64||-march=armv8.2-a|refused"
+  "aarch64||-mcpu=neoverse-n1|refused"
+  "aarch64||-fno-auto-inc-dec -march=armv8.2-a|refused")
 
 set(failures "")
 foreach(row IN LISTS rows)

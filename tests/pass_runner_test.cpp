@@ -206,9 +206,11 @@ TEST(ThreadedSort, APieceWhoseRunnerIsHeldUpIsRunByAnother) {
 }
 
 // A team that a held-up member makes slower than one thread shrinks for the blocks after, and the
-// block leaves what the plain loop leaves. The calling thread is the member held, at its first
-// piece, so that the block lasts the hold whatever the machine does; by how much the team shrinks
-// and when it grows again are the weigher's rules, on timelines of their own
+// block leaves what the plain loop leaves. The member held is the one that claims the block's
+// first piece, which every other waits for, so that the block lasts the hold whatever the machine
+// does: the calling thread as a rule, or a worker that started before it looked (under an
+// emulator, where starting threads is slow), whose piece another then backs up. By how much the
+// team shrinks and when it grows again are the weigher's rules, on timelines of their own
 // (team_weigher_test.cpp).
 TEST(ThreadedSort, ATeamSlowerThanOneThreadShrinks) {
   detail::path_kernels kernels;
@@ -225,9 +227,8 @@ TEST(ThreadedSort, ATeamSlowerThanOneThreadShrinks) {
   // Half a second: far longer than one thread takes for the whole block, even emulated.
   static std::atomic<bool> held{false};
   held = false;
-  detail::piece_claimed_hook = [](std::int32_t member, std::int32_t, std::int32_t) {
-    if (member == 0 && !held.exchange(true))
-      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  detail::piece_claimed_hook = [](std::int32_t, std::int32_t, std::int32_t) {
+    if (!held.exchange(true)) std::this_thread::sleep_for(std::chrono::milliseconds(500));
   };
   run_watched(runner, testing::plan_of(kernels, count, detail::piece_kind::stretches, passes,
                                        MEMBERS, kernels.levels));

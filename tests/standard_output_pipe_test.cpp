@@ -4,7 +4,7 @@
 #include <fcntl.h>  // fcntl, open
 #include <gtest/gtest.h>
 #include <sys/wait.h>  // waitpid
-#include <unistd.h>    // fork, pipe, dup2, execl
+#include <unistd.h>    // fork, pipe, dup2, execvp
 
 #include <algorithm>
 #include <array>
@@ -60,6 +60,10 @@ TEST(StandardOutput, ANonBlockingPipeThatFillsIsAFailedWrite) {
   ASSERT_LT(static_cast<std::size_t>(capacity), expected.size());
   ASSERT_EQ(fcntl(output_pipe[1], F_SETFL, O_NONBLOCK), 0);
 
+  // The program, or its emulator and the program: the build's words for it, as execvp takes them.
+  std::vector<std::string> words = {INTSORT_PROGRAM_COMMAND};
+  std::vector<char*> command(words.size() + 1, nullptr);
+  std::ranges::transform(words, command.begin(), [](std::string& word) { return word.data(); });
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
@@ -67,7 +71,7 @@ TEST(StandardOutput, ANonBlockingPipeThatFillsIsAFailedWrite) {
     dup2(output_pipe[1], 1);
     dup2(error_file, 2);
     close(output_pipe[0]);
-    execl(INTSORT_PROGRAM, INTSORT_PROGRAM, nullptr);
+    execvp(command[0], command.data());
     _exit(127);
   }
   close(output_pipe[1]);

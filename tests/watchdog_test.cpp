@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>  // std::getenv
 #include <string>
 #include <thread>
 
@@ -14,7 +15,12 @@ namespace {
 constexpr std::chrono::milliseconds LIMIT{300};
 
 TEST(WatchdogDeathTest, WhereaboutsThatStayTheSameEndTheProgram) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  // The child runs the program again from its start, away from whatever threads this process
+  // holds; but a program under a user-mode emulator cannot start itself, and the emulated suite's
+  // preset asks for a plain fork there (GTEST_DEATH_TEST_STYLE=fast), where ctest has started a
+  // process for this case alone.
+  if (std::getenv("GTEST_DEATH_TEST_STYLE") == nullptr)
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_DEATH(
       {
         const testing::watchdog guard([] { return std::string("member 0 waits for range 3\n"); },

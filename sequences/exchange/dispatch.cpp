@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "intsort/sequences/exchange_passes.hpp"
+#include "sequences/exchange/code_kinds.hpp"
 #include "sequences/exchange/geometry.hpp"
 #include "sequences/exchange/kernels.hpp"
 #include "sequences/exchange/kernels_of_shape.hpp"
@@ -12,25 +13,15 @@
 namespace intsort {
 namespace {
 
-// A row of `x86` code is in this build only where INTSORT_X86_PATHS is defined; a row of `any`
-// code is plain C++. INTSORT_<code>(x) is x for a row whose code this build holds, and null for
-// one it lacks.
-// NOLINTBEGIN(cppcoreguidelines-macro-usage)
-#define INTSORT_any(x) x
-#if defined(INTSORT_X86_PATHS)
-#define INTSORT_x86(x) x
-#else
-#define INTSORT_x86(x) nullptr
-#endif
-// NOLINTEND(cppcoreguidelines-macro-usage)
-
 bool always() { return true; }
 
-// The processor's answer for a row's feature: always yes for plain C++.
+// The processor's answer for a row's feature: always yes for plain C++, and for AArch64's rows,
+// whose code every 64-bit ARM processor runs; null for a row this build holds no code for.
 // NOLINTBEGIN(cppcoreguidelines-macro-usage)
 #define INTSORT_PROCESSOR_HAS_any(feature) always
 #define INTSORT_PROCESSOR_HAS_x86(feature) \
-  INTSORT_x86(+[] { return static_cast<bool>(__builtin_cpu_supports(feature)); })
+  INTSORT_BUILT_x86(+[] { return static_cast<bool>(__builtin_cpu_supports(feature)); })
+#define INTSORT_PROCESSOR_HAS_aarch64(feature) INTSORT_BUILT_aarch64(always)
 // NOLINTEND(cppcoreguidelines-macro-usage)
 
 constexpr std::array PATHS = {
@@ -41,22 +32,26 @@ constexpr std::array PATHS = {
 #undef INTSORT_PATH
 };
 
+// A set that this architecture's code never runs has no shape here, and no kernels.
 template <instruction_set Set>
 constexpr detail::path_kernels kernels_for(detail::wave_kernel wave,
                                            detail::wave_piece_kernel wave_piece,
                                            detail::stretch_piece_kernel stretch_piece) {
-  constexpr detail::path_geometry GEOMETRY = detail::geometry_of(Set);
-  return detail::kernels_of_shape<GEOMETRY.width>(detail::shape_for_this_build(GEOMETRY), wave,
-                                                  wave_piece, stretch_piece);
+  if constexpr (detail::has_shape(Set, detail::THIS_ARCHITECTURE)) {
+    return detail::kernels_of_shape<detail::width_of(Set)>(
+        detail::shape_of(Set, detail::THIS_ARCHITECTURE), wave, wave_piece, stretch_piece);
+  } else {
+    return {};
+  }
 }
 
 constexpr std::array KERNELS = {
 // NOLINTNEXTLINE(cppcoreguidelines-macro-usage)
-#define INTSORT_KERNELS(set_name, code, ...)                  \
-  kernels_for<instruction_set::set_name>(                     \
-      INTSORT_##code(detail::exchange_wave_##set_name),       \
-      INTSORT_##code(detail::exchange_wave_piece_##set_name), \
-      INTSORT_##code(detail::exchange_stretch_piece_##set_name)),
+#define INTSORT_KERNELS(set_name, code, ...)                        \
+  kernels_for<instruction_set::set_name>(                           \
+      INTSORT_BUILT_##code(detail::exchange_wave_##set_name),       \
+      INTSORT_BUILT_##code(detail::exchange_wave_piece_##set_name), \
+      INTSORT_BUILT_##code(detail::exchange_stretch_piece_##set_name)),
     INTSORT_INSTRUCTION_SETS(INTSORT_KERNELS)
 #undef INTSORT_KERNELS
 };

@@ -31,110 +31,179 @@ struct code_shape {
   std::int32_t fewest_values_for_threads;
 };
 
-struct path_geometry {
-  std::size_t width;
-  code_shape x86_64;
-  code_shape x86_32;
+// The code a shape is for: x86-64 code has 16 vector registers (32 with AVX-512), 32-bit x86
+// code 8, and AArch64 code 32, which bound the levels a loop can keep in registers.
+enum class architecture { x86_64, x86_32, aarch64 };
+
+// The architecture of the code this source is compiled to; code of a processor without shapes of
+// its own takes 32-bit x86's, made for the fewest registers.
+constexpr architecture THIS_ARCHITECTURE =
+#if defined(__x86_64__)
+    architecture::x86_64;
+#elif defined(__aarch64__)
+    architecture::aarch64;
+#else
+    architecture::x86_32;
+#endif
+
+// One set's shape for one architecture's code.
+struct set_shape {
+  instruction_set set;
+  architecture code;
+  code_shape shape;
 };
 
-// Each set's shapes, in the list's order: for x86-64 code and for 32-bit code in turn. x86-64
-// code has 16 vector registers (32 with AVX-512) and 32-bit code 8, which bound the levels a loop
-// can keep in registers. Every figure is where the code ran fastest, as doc/performance.md
-// ("The shapes") measures it: there the x86-64 AVX-512 wave matches the stretches up to 200,000
-// values, and in 32-bit code no wave that fits eight registers comes within a third of them.
-// Starting threads costs the 32-bit program more than a sort of 50,000 values gains from them
-// under Wine, which is where it was measured.
-struct set_shapes {
-  instruction_set set;
-  code_shape x86_64;
-  code_shape x86_32;
-};
+// Each set's shapes, in the list's order, one for each architecture whose code runs the set:
+// plain C++ on every one, x86's sets in x86-64 and 32-bit code, AArch64's in its own. Every x86
+// figure is where the code ran fastest, as doc/performance.md measures it ("The paths against
+// their ceilings"): there the x86-64 AVX-512 wave matches the stretches up to 200,000 values, and
+// in 32-bit code no wave that fits eight registers comes within a third of them. Starting threads
+// costs the 32-bit program more than a sort of 50,000 values gains from them under Wine, which is
+// where it was measured. AArch64's shapes are chosen by simulation, llvm-mca's processor models on
+// the loops as compiled (doc/performance.md, "On 64-bit ARM"), since no ARM processor was at hand.
 // NOLINTNEXTLINE(cppcoreguidelines-avoid-c-arrays): read while compiling, by index
-constexpr set_shapes SHAPES[] = {
+constexpr set_shape SHAPES[] = {
     {instruction_set::portable,
+     architecture::x86_64,
      {.wave = {.chains = 1, .levels = 8},
       .levels = 0,
       .fewest_values = 0,
       .wave_speed = 1.0,
-      .fewest_values_for_threads = 0},
+      .fewest_values_for_threads = 0}},
+    {instruction_set::portable,
+     architecture::x86_32,
      {.wave = {.chains = 1, .levels = 8},
       .levels = 0,
       .fewest_values = 0,
       .wave_speed = 1.0,
       .fewest_values_for_threads = 100000}},
+    {instruction_set::portable,
+     architecture::aarch64,
+     {.wave = {.chains = 1, .levels = 8},
+      .levels = 0,
+      .fewest_values = 0,
+      .wave_speed = 1.0,
+      .fewest_values_for_threads = 0}},
     {instruction_set::sse2,
+     architecture::x86_64,
      {.wave = {.chains = 3, .levels = 3},
       .levels = 12,
       .fewest_values = 10000,
       .wave_speed = 0.75,
-      .fewest_values_for_threads = 0},
+      .fewest_values_for_threads = 0}},
+    {instruction_set::sse2,
+     architecture::x86_32,
      {.wave = {.chains = 1, .levels = 4},
       .levels = 4,
       .fewest_values = 0,
       .wave_speed = 0.33,
       .fewest_values_for_threads = 100000}},
     {instruction_set::avx2,
+     architecture::x86_64,
      {.wave = {.chains = 4, .levels = 3},
       .levels = 12,
       .fewest_values = 0,
       .wave_speed = 0.5,
-      .fewest_values_for_threads = 0},
+      .fewest_values_for_threads = 0}},
+    {instruction_set::avx2,
+     architecture::x86_32,
      {.wave = {.chains = 2, .levels = 3},
       .levels = 5,
       .fewest_values = 0,
       .wave_speed = 0.4,
       .fewest_values_for_threads = 100000}},
     {instruction_set::avx512,
+     architecture::x86_64,
      {.wave = {.chains = 6, .levels = 4},
       .levels = 8,
       .fewest_values = 200000,
       .wave_speed = 1.0,
-      .fewest_values_for_threads = 0},
+      .fewest_values_for_threads = 0}},
+    {instruction_set::avx512,
+     architecture::x86_32,
      {.wave = {.chains = 2, .levels = 3},
       .levels = 6,
       .fewest_values = 0,
       .wave_speed = 0.3,
       .fewest_values_for_threads = 100000}},
+    {instruction_set::neon,
+     architecture::aarch64,
+     {.wave = {.chains = 5, .levels = 4},
+      .levels = 10,
+      .fewest_values = 0,
+      .wave_speed = 0.85,
+      .fewest_values_for_threads = 0}},
 };
 
-constexpr path_geometry geometry_of(instruction_set set) {
-  // NOLINTNEXTLINE(cppcoreguidelines-avoid-c-arrays): an array that INTSORT_INSTRUCTION_SETS fills
-  const std::size_t widths[] = {
-// NOLINTNEXTLINE(cppcoreguidelines-macro-usage)
-#define INTSORT_WIDTH(name, code, feature, flag, width) width,
-      INTSORT_INSTRUCTION_SETS(INTSORT_WIDTH)
-#undef INTSORT_WIDTH
-  };
-  const auto index = static_cast<std::size_t>(set);
-  return {widths[index], SHAPES[index].x86_64, SHAPES[index].x86_32};
+// What each set's code column says of where it runs: the architectures it has shapes for.
+enum class set_code { any, x86, aarch64 };
+
+constexpr bool runs_on(set_code code, architecture target) {
+  switch (code) {
+    case set_code::any:
+      return true;
+    case set_code::x86:
+      return target == architecture::x86_64 || target == architecture::x86_32;
+    case set_code::aarch64:
+      return target == architecture::aarch64;
+  }
+  return false;
 }
 
-// Every set of the list has its shapes, in the list's order.
+// The lanes and the code column of each set, in the list's order.
+struct listed_set {
+  instruction_set set;
+  set_code code;
+  std::size_t width;
+};
 // NOLINTNEXTLINE(cppcoreguidelines-avoid-c-arrays): an array that INTSORT_INSTRUCTION_SETS fills
-constexpr instruction_set LISTED_SETS[] = {
+constexpr listed_set LISTED_SETS[] = {
 // NOLINTNEXTLINE(cppcoreguidelines-macro-usage)
-#define INTSORT_LISTED(name, ...) instruction_set::name,
+#define INTSORT_LISTED(name, code, feature, flag, width) \
+  {instruction_set::name, set_code::code, width},
     INTSORT_INSTRUCTION_SETS(INTSORT_LISTED)
 #undef INTSORT_LISTED
 };
-static_assert(std::size(LISTED_SETS) == std::size(SHAPES));
 
+constexpr std::size_t width_of(instruction_set set) {
+  return LISTED_SETS[static_cast<std::size_t>(set)].width;
+}
+
+// The row of SHAPES that holds `set`'s shape for `target`'s code; std::size(SHAPES) for none.
+constexpr std::size_t shape_row(instruction_set set, architecture target) {
+  std::size_t row = 0;
+  while (row < std::size(SHAPES) && (SHAPES[row].set != set || SHAPES[row].code != target)) ++row;
+  return row;
+}
+
+// Whether `set` has a shape for `target`'s code.
+constexpr bool has_shape(instruction_set set, architecture target) {
+  return shape_row(set, target) < std::size(SHAPES);
+}
+
+// The shape of `set` for `target`'s code. Requires has_shape(set, target).
+constexpr code_shape shape_of(instruction_set set, architecture target) {
+  return SHAPES[shape_row(set, target)].shape;
+}
+
+// Every set of the list has one shape for each architecture whose code runs it, and none for
+// another, in the list's order.
 constexpr bool shapes_follow_the_list() {
+  std::size_t row = 0;
   for (std::size_t i = 0; i < std::size(LISTED_SETS); ++i) {
-    if (SHAPES[i].set != LISTED_SETS[i]) return false;
+    if (LISTED_SETS[i].set != static_cast<instruction_set>(i)) return false;
+    for (const architecture target :
+         {architecture::x86_64, architecture::x86_32, architecture::aarch64}) {
+      if (!runs_on(LISTED_SETS[i].code, target)) continue;
+      if (row == std::size(SHAPES) || SHAPES[row].set != LISTED_SETS[i].set ||
+          SHAPES[row].code != target)
+        return false;
+      ++row;
+    }
   }
-  return true;
+  return row == std::size(SHAPES);
 }
 static_assert(shapes_follow_the_list());
-
-// The shape for the code this source is compiled to.
-constexpr code_shape shape_for_this_build(const path_geometry& geometry) {
-#if defined(__x86_64__)
-  return geometry.x86_64;
-#else
-  return geometry.x86_32;
-#endif
-}
 
 // The passes that a wave of `shape` on `width` lanes runs in one sweep over the values: one
 // running minimum per lane and level.

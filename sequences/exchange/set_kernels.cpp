@@ -16,9 +16,11 @@
 namespace intsort::detail {
 namespace {
 
-constexpr path_geometry GEOMETRY = geometry_of(instruction_set::INTSORT_SET);
-constexpr code_shape SHAPE = shape_for_this_build(GEOMETRY);
-static_assert(lanes::WIDTH == GEOMETRY.width, "the lanes of the list's row and of the set's code");
+static_assert(has_shape(instruction_set::INTSORT_SET, THIS_ARCHITECTURE),
+              "the build compiles only the sets that this architecture's code runs");
+constexpr code_shape SHAPE = shape_of(instruction_set::INTSORT_SET, THIS_ARCHITECTURE);
+static_assert(lanes::WIDTH == width_of(instruction_set::INTSORT_SET),
+              "the lanes of the list's row and of the set's code");
 
 }  // namespace
 

@@ -3,7 +3,8 @@
 # tree) or pkg-config (install, then the compiler with pkg-config's flags, and again with the
 # installed tree moved elsewhere). Given SOURCE_DIR, BUILD_DIR (the project's build), WORK_DIR
 # (scratch), CXX and CXX_FLAGS (the build's compiler and the flags its objects need to link, such
-# as the sanitizers'), and GENERATOR.
+# as the sanitizers'), GENERATOR, and for a cross build TOOLCHAIN (its toolchain file, which the
+# consumer is built with too) and EMULATOR (the command that runs the consumer).
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
 set(prefix ${WORK_DIR}/prefix)
@@ -70,6 +71,11 @@ endfunction()
 
 set(configure ${CMAKE_COMMAND} -S ${consumer} -B ${WORK_DIR}/build -G ${GENERATOR}
   -DCMAKE_CXX_COMPILER=${CXX} "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}")
+# A cross build looks for the target's CMake packages in the target's folder alone, unless told:
+# the library installed here is in a prefix of the test's own.
+if(TOOLCHAIN)
+  list(APPEND configure -DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN} -DCMAKE_FIND_ROOT_PATH_MODE_PACKAGE=BOTH)
+endif()
 if(MODE STREQUAL "find_package")
   run("configure" ${configure} -DCMAKE_PREFIX_PATH=${prefix})
   run("build" ${CMAKE_COMMAND} --build ${WORK_DIR}/build)
@@ -81,12 +87,12 @@ elseif(MODE STREQUAL "subdirectory")
   run("build" ${CMAKE_COMMAND} --build ${WORK_DIR}/build --parallel)
 elseif(MODE STREQUAL "pkg-config")
   compile_with_pkg_config(${prefix})
-  run("the consumer" ${WORK_DIR}/build/consumer)
+  run("the consumer" ${EMULATOR} ${WORK_DIR}/build/consumer)
   # The tree moved elsewhere: --define-prefix takes the prefix from the file's own folder.
   file(RENAME ${prefix} ${WORK_DIR}/moved)
   compile_with_pkg_config(${WORK_DIR}/moved --define-prefix)
 else()
   message(FATAL_ERROR "unknown MODE ${MODE}")
 endif()
-run("the consumer" ${WORK_DIR}/build/consumer)
+run("the consumer" ${EMULATOR} ${WORK_DIR}/build/consumer)
 message(STATUS "${output}")

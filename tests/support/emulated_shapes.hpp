@@ -3,7 +3,9 @@
 // Every code shape of a vector set on emulated lanes, so that the tests run the shapes of sets
 // and of code that this processor or build lacks, in plain C++.
 #include <cstddef>
+#include <iterator>  // std::size
 #include <string>
+#include <utility>  // std::index_sequence
 #include <vector>
 
 #include "intsort/sequences/exchange_passes.hpp"
@@ -27,23 +29,46 @@ detail::path_kernels emulated_kernels() {
   return detail::kernels_of_shape<Width>(Shape, wave::run, wave::run_piece, stretch_piece);
 }
 
-// One code shape of a set on emulated lanes: the code it is for, "x86_64" or "x86_32", and its
-// kernels. Both read by the rows made of it.
+// One code shape of a set on emulated lanes: the code it is for, "x86_64", "x86_32" or
+// "aarch64", and its kernels. Both read by the rows made of it.
 struct emulated_shape {
   std::string code;              // cppcheck-suppress unusedStructMember
   detail::path_kernels kernels;  // cppcheck-suppress unusedStructMember
 };
 
-// Both code shapes of a vector set, for x86-64 and for 32-bit code, whichever this build runs, on
-// emulated lanes; none for a set of one lane.
+constexpr const char* code_name(detail::architecture code) {
+  switch (code) {
+    case detail::architecture::x86_64:
+      return "x86_64";
+    case detail::architecture::x86_32:
+      return "x86_32";
+    case detail::architecture::aarch64:
+      return "aarch64";
+  }
+  return "";
+}
+
+// Row `Row` of the shapes, where it is one of Set's and the set is a vector set.
+template <instruction_set Set, std::size_t Row>
+void add_emulated_shape(std::vector<emulated_shape>& shapes) {
+  constexpr detail::set_shape SHAPE = detail::SHAPES[Row];
+  if constexpr (SHAPE.set == Set && detail::width_of(Set) > 1)
+    shapes.push_back(
+        {code_name(SHAPE.code), emulated_kernels<detail::width_of(Set), SHAPE.shape>()});
+}
+
+template <instruction_set Set, std::size_t... Rows>
+std::vector<emulated_shape> emulated_shapes(std::index_sequence<Rows...> /*rows*/) {
+  std::vector<emulated_shape> shapes;
+  (add_emulated_shape<Set, Rows>(shapes), ...);
+  return shapes;
+}
+
+// Every code shape of a vector set, for each architecture whose code runs it, whichever this
+// build runs, on emulated lanes; none for a set of one lane.
 template <instruction_set Set>
 std::vector<emulated_shape> emulated_shapes() {
-  constexpr detail::path_geometry GEOMETRY = detail::geometry_of(Set);
-  if constexpr (GEOMETRY.width > 1) {
-    return {{"x86_64", emulated_kernels<GEOMETRY.width, GEOMETRY.x86_64>()},
-            {"x86_32", emulated_kernels<GEOMETRY.width, GEOMETRY.x86_32>()}};
-  }
-  return {};
+  return emulated_shapes<Set>(std::make_index_sequence<std::size(detail::SHAPES)>{});
 }
 
 }  // namespace intsort::testing

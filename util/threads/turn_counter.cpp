@@ -18,6 +18,10 @@ constexpr int PAUSES_A_LOOK = 16;
 void spin_pause() {
 #if defined(__i386__) || defined(__x86_64__)
   __builtin_ia32_pause();
+#elif defined(__aarch64__)
+  // ARM's spin-wait hint, an instruction and not the system's yield above: the core may give its
+  // resources to another hardware thread.
+  asm volatile("yield");
 #endif
 }
 

@@ -13,7 +13,8 @@
 // debug builds, which end the program with a line naming the broken requirement.
 namespace intsort {
 
-// One row of instruction_set_paths() each, in the order of INTSORT_INSTRUCTION_SETS: slowest first.
+// One row of instruction_set_paths() each, in the order of INTSORT_INSTRUCTION_SETS: plain C++,
+// then each architecture's sets, slowest first.
 enum class instruction_set {
 // NOLINTNEXTLINE(cppcoreguidelines-macro-usage)
 #define INTSORT_ENUMERATOR(name, ...) name,
@@ -26,14 +27,14 @@ struct instruction_set_path {
   instruction_set set;
   const char* name;
   // Whether the processor running the program can execute the set; null where this build holds
-  // no code for it (the x86 sets elsewhere than on x86).
+  // no code for it (an architecture's sets elsewhere: x86's on ARM, NEON on x86).
   bool (*processor_has)();
 };
 
 // Every instruction set, one row each in the order of the enumeration.
 [[nodiscard]] std::span<const instruction_set_path> instruction_set_paths();
 
-// The set's name in INTSORT_INSTRUCTION_SETS: "portable", "sse2", "avx2" or "avx512".
+// The set's name in INTSORT_INSTRUCTION_SETS: "portable", "sse2", "avx2", "avx512" or "neon".
 [[nodiscard]] const char* name(instruction_set set);
 
 // Whether this build holds code for `set` and the processor running it can execute that code.
