@@ -22,6 +22,11 @@
 #include "intsort/sequences/exchange_passes.hpp"
 
 #if defined(_WIN32)
+// Without the macros min and max, which would take the place of std::min and std::max (MinGW's
+// C++ headers define NOMINMAX already).
+#if !defined(NOMINMAX)
+#define NOMINMAX
+#endif
 #include <windows.h>
 #else
 #include <sys/resource.h>
