@@ -3,8 +3,9 @@
 // run on half of them, and the sort asked for 2K threads (of which it starts K) is timed against
 // the sort on one thread under the same load, runs in turn, by count (by default 100,000 and
 // 200,000 random values). Beside each figure, the machine's own ceiling: K one-thread sorts at
-// once against one alone, with no busy loop. A wrong sort ends the program with status 1. Linux
-// only: it sets the processors of its threads.
+// once, each in a process of its own (process_ceiling.hpp), against one alone, with no busy loop,
+// and the same K sorts as threads of one process. A wrong sort ends the program with status 1.
+// Linux only: it sets the processors of its threads.
 //
 // Usage: intsort_thread_contention [COUNT... [-- K...]]
 #include <cstdio>
@@ -19,9 +20,11 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <thread>
 #include <vector>
 
+#include "benchmarks/process_ceiling.hpp"
 #include "benchmarks/processor.hpp"
 #include "benchmarks/random_values.hpp"
 #include "benchmarks/sort_timing.hpp"
@@ -30,6 +33,7 @@
 
 namespace {
 
+using intsort::benchmarks::independent_processes_seconds;
 using intsort::benchmarks::independent_sorts_seconds;
 using intsort::benchmarks::median;
 using intsort::benchmarks::sort_seconds;
@@ -76,7 +80,8 @@ class busy_loops {
   std::vector<std::thread> loops_;
 };
 
-void measure(const cpu_set_t& all, int processors, std::span<const std::int32_t> counts) {
+void measure(const char* program, const std::string& set_name, const cpu_set_t& all, int processors,
+             std::span<const std::int32_t> counts) {
   const cpu_set_t mine = first_processors(all, processors);
   sched_setaffinity(0, sizeof mine, &mine);
   const int busy = processors / 2;
@@ -87,10 +92,14 @@ void measure(const cpu_set_t& all, int processors, std::span<const std::int32_t>
     const double alone = sort_seconds(input, 1);
     const int runs = std::max(3, static_cast<int>(2.0 / alone));
     std::vector<double> ceilings;
+    std::vector<double> in_process;
     ceilings.reserve(static_cast<std::size_t>(runs));
+    in_process.reserve(static_cast<std::size_t>(runs));
     for (int run = 0; run < runs; ++run) {
-      ceilings.push_back(processors * sort_seconds(input, 1) /
-                         independent_sorts_seconds(input, processors));
+      const double one = sort_seconds(input, 1);
+      ceilings.push_back(processors * one /
+                         independent_processes_seconds(program, count, set_name, processors));
+      in_process.push_back(processors * one / independent_sorts_seconds(input, processors));
     }
     std::vector<double> speedups;
     speedups.reserve(static_cast<std::size_t>(runs));
@@ -112,9 +121,10 @@ void measure(const cpu_set_t& all, int processors, std::span<const std::int32_t>
         processors >= 4 ? std::max(1.0, 0.6 * (processors - processors / 4.0)) : 1.0 / 1.2;
     std::printf(
         "  %9d values, %d runs: one thread %.3f s under load; threads %5.2fx one thread "
-        "(goal %.2fx: %s); quiet ceiling, %d sorts at once: %5.2fx\n",
+        "(goal %.2fx: %s); quiet ceiling, %d processes at once: %5.2fx, %d sorts in one "
+        "process: %5.2fx\n",
         count, runs, one_thread, speedup, goal, speedup >= goal ? "met" : "MISSED", processors,
-        median(ceilings));
+        median(ceilings), processors, median(in_process));
   }
   sched_setaffinity(0, sizeof all, &all);
 }
@@ -122,6 +132,7 @@ void measure(const cpu_set_t& all, int processors, std::span<const std::int32_t>
 }  // namespace
 
 int main(int argc, char** argv) {
+  intsort::benchmarks::run_one_sort_if_asked(argc, argv);
   cpu_set_t all;
   if (sched_getaffinity(0, sizeof all, &all) != 0) return 1;
   const int usable = CPU_COUNT(&all);
@@ -136,7 +147,8 @@ int main(int argc, char** argv) {
     std::optional<intsort::scoped_instruction_set> forced;
     if (set.forced) forced.emplace(*set.forced);
     std::printf("on %s:\n", set.label.c_str());
-    for (const std::int32_t k : processors) measure(all, k, arguments.counts);
+    const std::string set_name = set.forced ? intsort::name(*set.forced) : "own";
+    for (const std::int32_t k : processors) measure(argv[0], set_name, all, k, arguments.counts);
   }
   return 0;
 }

@@ -1,7 +1,9 @@
-// How much faster the exchange sort runs on T threads than on one, beside how much faster this
-// machine runs T independent one-thread sorts at once than one: the second is the most that T
-// threads can give here, whatever shares the processor's cores with them (on a virtual machine,
-// other guests; with simultaneous multithreading, the other thread of a core). For each count
+// How much faster the exchange sort runs on T threads than on one, and in how much more processor
+// time, beside how much faster this machine runs T one-thread sorts at once, each in a process of
+// its own (process_ceiling.hpp), than one: the second is the most that T threads can give here,
+// whatever shares the processor's cores with them (on a virtual machine, other guests; with
+// simultaneous multithreading, the other thread of a core). The same T sorts as threads of one
+// process are printed too, a lower figure (process_ceiling.hpp says why). For each count
 // (by default 10,000, 50,000 and 1,000,000 random values) and each thread count (by default 2, 4,
 // 8 and the processors the process may use), the sorts run in turn and the medians are printed,
 // beside the goal for the count, on the sort's own instruction set or on those that --sets names
@@ -18,8 +20,10 @@
 #include <iterator>  // std::back_inserter
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
+#include "benchmarks/process_ceiling.hpp"
 #include "benchmarks/processor.hpp"
 #include "benchmarks/random_values.hpp"
 #include "benchmarks/sort_timing.hpp"
@@ -28,8 +32,10 @@
 
 namespace {
 
+using intsort::benchmarks::independent_processes_seconds;
 using intsort::benchmarks::independent_sorts_seconds;
 using intsort::benchmarks::median;
+using intsort::benchmarks::process_cpu_seconds;
 using intsort::benchmarks::sort_seconds;
 using intsort::benchmarks::values_t;
 
@@ -43,7 +49,24 @@ double goal(std::int32_t count, double ceiling) {
   return 0.97;
 }
 
-void measure(std::int32_t count, std::span<const std::int32_t> thread_counts) {
+// A sort on `threads` threads: its seconds, and its processor time over one thread's on the
+// same values, which tells what the team wastes whatever else the machine does.
+struct team_sort {
+  double seconds;
+  double processor_time;
+};
+
+team_sort time_team(const values_t& input, std::int32_t threads) {
+  const double before_alone = process_cpu_seconds();
+  (void)sort_seconds(input, 1);
+  const double alone = process_cpu_seconds() - before_alone;
+  const double before = process_cpu_seconds();
+  const double seconds = sort_seconds(input, threads);
+  return {seconds, (process_cpu_seconds() - before) / alone};
+}
+
+void measure(const char* program, const std::string& set_name, std::int32_t count,
+             std::span<const std::int32_t> thread_counts) {
   const values_t input = intsort::benchmarks::random_values(count);
   // About a second of sorting per figure, at least three runs.
   const double one = sort_seconds(input, 1);
@@ -51,25 +74,33 @@ void measure(std::int32_t count, std::span<const std::int32_t> thread_counts) {
   std::printf("%9d values, %d runs; one thread: %.4f s\n", count, runs, one);
   for (const std::int32_t threads : thread_counts) {
     std::vector<double> speedups;
+    std::vector<double> processor_times;
     std::vector<double> ceilings;
+    std::vector<double> in_process;
     for (int run = 0; run < runs; ++run) {
       const double alone = sort_seconds(input, 1);
-      speedups.push_back(alone / sort_seconds(input, threads));
-      ceilings.push_back(threads * alone / independent_sorts_seconds(input, threads));
+      const team_sort team = time_team(input, threads);
+      speedups.push_back(alone / team.seconds);
+      processor_times.push_back(team.processor_time);
+      ceilings.push_back(threads * alone /
+                         independent_processes_seconds(program, count, set_name, threads));
+      in_process.push_back(threads * alone / independent_sorts_seconds(input, threads));
     }
     const double speedup = median(speedups);
     const double ceiling = median(ceilings);
     std::printf(
-        "  %3d threads: %5.2fx one thread; %d sorts at once: %5.2fx; fraction %.2f; "
-        "goal %.1fx: %s\n",
-        threads, speedup, threads, ceiling, speedup / ceiling, goal(count, ceiling),
-        speedup >= goal(count, ceiling) ? "met" : "MISSED");
+        "  %3d threads: %5.2fx one thread, %4.2fx its processor time; %d processes at once: "
+        "%5.2fx; fraction %.2f; goal %.1fx: %s; %d sorts in one process: %5.2fx\n",
+        threads, speedup, median(processor_times), threads, ceiling, speedup / ceiling,
+        goal(count, ceiling), speedup >= goal(count, ceiling) ? "met" : "MISSED", threads,
+        median(in_process));
   }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  intsort::benchmarks::run_one_sort_if_asked(argc, argv);
   const std::int32_t usable = intsort::usable_processors();
   std::vector<std::int32_t> default_threads;
   std::ranges::copy_if(std::array{2, 4, 8}, std::back_inserter(default_threads),
@@ -86,7 +117,9 @@ int main(int argc, char** argv) {
     std::optional<intsort::scoped_instruction_set> forced;
     if (set.forced) forced.emplace(*set.forced);
     std::printf("on %s:\n", set.label.c_str());
-    for (const std::int32_t count : arguments.counts) measure(count, arguments.numbers);
+    const std::string set_name = set.forced ? intsort::name(*set.forced) : "own";
+    for (const std::int32_t count : arguments.counts)
+      measure(argv[0], set_name, count, arguments.numbers);
   }
   return 0;
 }
