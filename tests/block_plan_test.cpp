@@ -6,6 +6,7 @@
 
 #include <cmath>  // std::ceil
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -124,6 +125,26 @@ TEST(BlockPlan, GivesEachMemberOfASharedBlockItsPart) {
       EXPECT_GE(gos, detail::GOS_A_MEMBER * plan.members) << seen;
     }
   }
+}
+
+// One thread's stretches beat a wave from where their share of useful work reaches the wave's
+// speed: the fewest such values, with the share just short of it one value before, for waves of
+// every speed below the stretches'; never for a wave as fast, or a shape with no stretches.
+TEST(BlockPlan, StretchesBeatAWaveFromWhereTheirShareReachesItsSpeed) {
+  const detail::path_kernels shape = test_shape(true, 64);
+  std::int32_t before = 0;
+  for (const double speed : {0.05, 0.3, 0.47, 0.72, 0.9, 0.99}) {
+    const std::int32_t fewest = detail::fewest_values_beating(shape, speed);
+    EXPECT_GE(detail::stretch_share(shape, fewest), speed) << speed;
+    EXPECT_LT(detail::stretch_share(shape, fewest - 1), speed) << speed;
+    EXPECT_GT(fewest, before) << speed << ": a faster wave keeps more values";
+    before = fewest;
+  }
+  constexpr std::int32_t NEVER = std::numeric_limits<std::int32_t>::max();
+  EXPECT_EQ(detail::fewest_values_beating(shape, 1.0), NEVER);
+  EXPECT_EQ(detail::fewest_values_beating(shape, 1.2), NEVER);
+  EXPECT_EQ(detail::fewest_values_beating(test_shape(false, 64), 0.5), NEVER);
+  EXPECT_EQ(detail::stretch_share(test_shape(false, 64), 100000), 0.0);
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 #include "sequences/exchange/block_plan.hpp"
 
 #include <algorithm>
-#include <cmath>  // std::sqrt
+#include <cmath>  // std::ceil, std::sqrt
 #include <cstdint>
+#include <limits>
 
 namespace intsort::detail {
 namespace {
@@ -70,6 +71,28 @@ std::int32_t shared_go(const path_kernels& kernels, std::int32_t values_left, st
 }
 
 }  // namespace
+
+double stretch_share(const path_kernels& kernels, std::int32_t values_left) {
+  if (kernels.stretch_piece == nullptr || values_left < 2) return 0.0;
+  const double x = std::sqrt(static_cast<double>(fill_passes(kernels)) /
+                             (2.0 * static_cast<double>(values_left)));
+  return x < 1.0 ? (1.0 - x) / (1.0 + x) : 0.0;
+}
+
+std::int32_t fewest_values_beating(const path_kernels& kernels, double wave_speed) {
+  constexpr std::int32_t NEVER = std::numeric_limits<std::int32_t>::max();
+  if (kernels.stretch_piece == nullptr || wave_speed >= 1.0) return NEVER;
+  if (wave_speed <= 0.0) return 0;
+  // (1 - x) / (1 + x) >= s where x <= (1 - s) / (1 + s), so where 2n >= fill / x^2.
+  const double x = (1.0 - wave_speed) / (1.0 + wave_speed);
+  const double values = std::ceil(static_cast<double>(fill_passes(kernels)) / (2.0 * x * x));
+  if (values >= NEVER) return NEVER;
+  // The closed form may be a value off either way in floating point: the one stretch_share says.
+  auto fewest = static_cast<std::int32_t>(values);
+  while (fewest > 2 && stretch_share(kernels, fewest - 1) >= wave_speed) --fewest;
+  while (fewest < NEVER && stretch_share(kernels, fewest) < wave_speed) ++fewest;
+  return fewest;
+}
 
 block_plan plan_block(const path_kernels& kernels, std::int32_t values_left, std::int32_t threads) {
   block_plan plan{0, 1, piece_kind::wave, kernels.wave_passes, 1, 1.0};

@@ -44,6 +44,16 @@ inline constexpr std::int32_t GOS_A_MEMBER = 4;
 [[nodiscard]] block_plan plan_block(const path_kernels& kernels, std::int32_t values_left,
                                     std::int32_t threads);
 
+// The share of useful work in the go of stretches that one thread runs over `values_left` values,
+// by the plan's model of a go (block_plan.cpp): (1 - x) / (1 + x), x = sqrt(fill / 2n), where
+// `fill` is the passes that filling and emptying the lanes cost. It grows with the values.
+[[nodiscard]] double stretch_share(const path_kernels& kernels, std::int32_t values_left);
+
+// The fewest values left from which one thread's stretches do more than a wave that runs at
+// `wave_speed` of their pace: where stretch_share reaches it. INT32_MAX where they never do (no
+// stretches, or a wave as fast as they are).
+[[nodiscard]] std::int32_t fewest_values_beating(const path_kernels& kernels, double wave_speed);
+
 // The grid of a block of `passes` passes of `kind` over `values_left` values shared by `members`
 // threads: its gos' passes and its ranges, in `plan`.
 void shape_grid(const path_kernels& kernels, std::int32_t values_left, block_plan& plan);

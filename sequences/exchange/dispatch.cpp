@@ -8,6 +8,7 @@
 #include "sequences/exchange/kernels.hpp"
 #include "sequences/exchange/kernels_of_shape.hpp"
 #include "sequences/exchange/set_choice.hpp"
+#include "sequences/exchange/shape_choice.hpp"
 #include "util/expects.hpp"
 
 namespace intsort {
@@ -104,6 +105,12 @@ instruction_set widest_instruction_set() {
 instruction_set measured_instruction_set() {
   static const instruction_set measured = detail::choose_instruction_set();
   return measured;
+}
+
+const detail::path_kernels& detail::sort_kernels(std::int32_t count) {
+  if (const instruction_set* forced = forced_set.load(std::memory_order_acquire))
+    return kernels_of(*forced);
+  return count >= MEASURED_SET_FROM ? measured_set_kernels() : kernels_of(widest_instruction_set());
 }
 
 instruction_set sort_instruction_set(std::int32_t count) {

@@ -22,7 +22,9 @@ struct wave_shape {
 // (stretch_piece.hpp; 0 for none), the fewest values left for which stretches run rather than the
 // wave (0: wherever a go of stretches pays), the wave's speed against the stretches', which a
 // wave that threads share has to make up for (1 where there are no stretches), and the fewest
-// values left for which a sort starts its threads at all.
+// values left for which a sort starts its threads at all. The wave's speed and the fewest values
+// for stretches are the fallback: a sort from MEASURED_SET_FROM values on measures the first on
+// the processor at hand and derives the second from it (shape_choice.hpp).
 struct code_shape {
   wave_shape wave;
   std::size_t levels;

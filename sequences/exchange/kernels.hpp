@@ -51,6 +51,7 @@ struct path_kernels {
   std::int32_t levels = 0;         // of a group of stretches
   std::int32_t fewest_values = 0;  // left for stretches on one thread
   std::int32_t wave_passes = 1;    // of one go of the wave
+  std::int32_t wave_lanes = 1;     // that a value falls through in the wave: its chains' lanes
   // The fewest values of a range that threads share, of the wave and of stretches
   // (piece_grid.hpp).
   std::int32_t fewest_wave_range = 1;
@@ -61,6 +62,11 @@ struct path_kernels {
 
 // The kernels of `set`: null wave and block entries where this build holds none of the set's code.
 [[nodiscard]] const path_kernels& kernels_of(instruction_set set);
+
+// The kernels that exchange_sort runs `count` values on: a forced set's, below MEASURED_SET_FROM
+// the widest set's, as kernels_of gives them; from there on the measured set's, with its wave's
+// speed measured on this processor (measured_set_kernels, set_choice.hpp).
+[[nodiscard]] const path_kernels& sort_kernels(std::int32_t count);
 
 // Whether the library's sources were compiled with optimisation, as their build type's flags
 // say: a release build without them runs its paths many times slower and stays correct, so only

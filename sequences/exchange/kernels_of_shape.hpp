@@ -44,6 +44,7 @@ constexpr path_kernels kernels_of_shape(const code_shape& shape, wave_kernel wav
           .levels = static_cast<std::int32_t>(shape.levels),
           .fewest_values = shape.fewest_values,
           .wave_passes = wave_passes(shape.wave, WIDTH),
+          .wave_lanes = static_cast<std::int32_t>(shape.wave.chains * WIDTH),
           .fewest_wave_range = fewest_wave_range(shape.wave, WIDTH),
           .fewest_stretch_range = fewest_stretch_range(WIDTH),
           .wave_speed = shape.wave_speed,

@@ -31,7 +31,7 @@ std::int32_t exchange_sort(int_array& array, const sort_progress& progress) {
   const std::int32_t count = array.count;
   const instruction_set set = sort_instruction_set(count);
   // One scratch buffer and one team of threads for all the blocks.
-  detail::pass_runner runner(detail::kernels_of(set), array.data, count,
+  detail::pass_runner runner(detail::sort_kernels(count), array.data, count,
                              detail::threads_to_start(sort_threads()));
   const std::int64_t total = exchanges_from(0, count);
   // Pass count - 1 compares nothing. The bounds are 64-bit: a count near 2^31 would overflow.

@@ -1,0 +1,24 @@
+#pragma once
+
+// Internal to the exchange sort: what a set's shape leaves to the processor at hand, found by a
+// short measurement, as the set itself is (set_choice.hpp): the wave's speed against the
+// stretches', and from it the fewest values for which one thread's stretches run.
+#include "intsort/sequences/exchange_passes.hpp"
+#include "sequences/exchange/kernels.hpp"
+
+namespace intsort::detail {
+
+// The wave's speed against the stretches' on this processor, each at its steady pace: a piece
+// of each over the same small range, the fastest of a few, their lanes' filling and emptying
+// divided out (some tens of microseconds in all). Requires a set that can_run and has stretches.
+[[nodiscard]] double wave_speed_here(instruction_set set);
+
+// `kernels` with `wave_speed` for their wave's speed and the fewest values for stretches that
+// follows from it (fewest_values_beating, block_plan.hpp); kernels without stretches as they are.
+[[nodiscard]] path_kernels kernels_at_speed(const path_kernels& kernels, double wave_speed);
+
+// The measured set's kernels (measured_instruction_set) at the wave speed measured here, made at
+// the first call, once a process; thread-safe.
+[[nodiscard]] const path_kernels& measured_set_kernels();
+
+}  // namespace intsort::detail
