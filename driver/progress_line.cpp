@@ -12,7 +12,6 @@
 #include <system_error>
 #include <utility>
 
-#include "util/descriptor_io.hpp"
 #include "util/terminal.hpp"
 
 namespace intsort::detail {
@@ -88,7 +87,7 @@ bool can_clear_lines() {
 progress_line::terminal standard_error_terminal() {
   if (!is_terminal(2) || !can_clear_lines()) return {};
   return {
-      [](std::span<const char> bytes) { return write_descriptor(2, bytes); },
+      [](std::span<const char> bytes) { return write_line(bytes); },
       [] { return terminal_columns(2); },
       [] { return in_terminal_foreground(2); },
   };

@@ -1,5 +1,8 @@
 #include "util/terminal.hpp"
 
+#include "util/descriptor_io.hpp"
+#include "util/line_guard.hpp"
+
 #ifdef _WIN32
 #include <io.h>  // _get_osfhandle, _write
 #include <windows.h>
@@ -20,6 +23,10 @@
 
 namespace intsort::detail {
 namespace {
+
+// The line's writers and the erasing of a signal that ends or stops the process, kept apart.
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables)
+line_guard guard;
 
 #ifdef _WIN32
 HANDLE console_of(int descriptor) {
@@ -46,7 +53,10 @@ console_line error_console_line(ERROR_CONSOLE, ENABLE_VIRTUAL_TERMINAL_PROCESSIN
 // Runs on a thread of its own; returning FALSE hands the event on to the console's own handler,
 // which ends the process.
 BOOL WINAPI on_console_event(DWORD event) {
-  if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT) error_console_line.interrupted();
+  if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT) {
+    guard.hold();
+    error_console_line.interrupted();
+  }
   return FALSE;
 }
 #else
@@ -63,6 +73,13 @@ static_assert(std::atomic<const std::span<const char>*>::is_always_lock_free,
 // The signals that end or stop a run from outside while the line shows. A signal's saved action
 // and line_action, which its handler reads, are written before that handler is installed.
 constexpr std::array<int, 3> LINE_SIGNALS = {SIGINT, SIGTERM, SIGTSTP};
+
+sigset_t line_signals() {
+  sigset_t signals{};
+  sigemptyset(&signals);
+  for (const int signal_number : LINE_SIGNALS) sigaddset(&signals, signal_number);
+  return signals;
+}
 // NOLINTBEGIN(cppcoreguidelines-avoid-non-const-global-variables)
 std::array<struct sigaction, LINE_SIGNALS.size()> previous_actions{};
 std::array<bool, LINE_SIGNALS.size()> caught{};
@@ -79,6 +96,9 @@ void on_line_signal(int signal_number) {
   const int saved_errno = errno;
   // write, tcgetpgrp, getpgrp, sigaction, raise and pthread_sigmask are safe in a signal handler.
   const std::span<const char>* text = erasing_in_force.load(std::memory_order_acquire);
+  // No thread draws the line again before the signal has taken its course: one that is drawing
+  // it now finishes first, and the erasing follows.
+  guard.hold();
   if (text != nullptr && in_terminal_foreground(2) && ::write(2, text->data(), text->size()) < 0) {
     // The line stays; the signal takes its course all the same.
   }
@@ -98,6 +118,7 @@ void on_line_signal(int signal_number) {
   // Still running: continued after a stop, or the caller's handler returned. The line may be
   // drawn again, so its action stays.
   (void)sigaction(signal_number, &line_action, nullptr);
+  guard.release();
   errno = saved_errno;
 }
 #endif
@@ -147,8 +168,7 @@ bool start_line(std::span<const char> erasing) {
   line_action.sa_handler = on_line_signal;
   line_action.sa_flags = SA_RESTART;
   // One signal's erase and course at a time.
-  sigemptyset(&line_action.sa_mask);
-  for (const int signal_number : LINE_SIGNALS) sigaddset(&line_action.sa_mask, signal_number);
+  line_action.sa_mask = line_signals();
   for (std::size_t slot = 0; slot < LINE_SIGNALS.size(); ++slot) {
     (void)sigaction(LINE_SIGNALS[slot], nullptr, &previous_actions[slot]);
     // Ignored by whoever started the process (nohup, a background job of a shell without job
@@ -169,6 +189,27 @@ void end_line() {
     if (caught[slot]) (void)sigaction(LINE_SIGNALS[slot], &previous_actions[slot], nullptr);
   }
   erasing_in_force.store(nullptr, std::memory_order_release);
+#endif
+}
+
+int write_line(std::span<const char> bytes) {
+#ifdef _WIN32
+  if (!guard.begin_writing()) return 0;
+  const int error = write_descriptor(2, bytes);
+  guard.end_writing();
+  return error;
+#else
+  // A signal's handler waits for the writers to end: it must not run on this thread meanwhile.
+  const sigset_t signals = line_signals();
+  sigset_t before{};
+  (void)pthread_sigmask(SIG_BLOCK, &signals, &before);
+  int error = 0;
+  if (guard.begin_writing()) {
+    error = write_descriptor(2, bytes);
+    guard.end_writing();
+  }
+  (void)pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  return error;
 #endif
 }
 

@@ -35,4 +35,11 @@ namespace intsort::detail {
 // Gives back what start_line changed: the signals' actions and the console's mode as they were.
 void end_line();
 
+// Writes `bytes` of the line to standard error as write_descriptor does (0, or the errno value of
+// the write that failed), but never between a signal's erasing and the stop or end that follows
+// it: while a signal erases and takes its course the bytes are dropped, and a signal that comes
+// while they are written erases after them. The line's signals are blocked on the calling thread
+// meanwhile.
+[[nodiscard]] int write_line(std::span<const char> bytes);
+
 }  // namespace intsort::detail
