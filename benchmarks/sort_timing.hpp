@@ -18,6 +18,8 @@
 #include <vector>
 
 #include "intsort/sequences/exchange_passes.hpp"
+#include "sequences/exchange/kernels.hpp"
+#include "sequences/exchange/pass_runner.hpp"
 
 namespace intsort::benchmarks {
 
@@ -28,13 +30,16 @@ inline double median(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
-// One sort of a copy of `input` asked to use `threads` threads, in seconds. A wrong sort ends the
-// program with status 1.
+// One sort of a copy of `input` asked to use `threads` threads, in seconds, on the kernels that
+// exchange_sort would run it on (detail::sort_kernels: the measured set at the wave speed measured
+// here, or a forced set). A wrong sort ends the program with status 1.
 inline double sort_seconds(const values_t& input, std::int32_t threads) {
   values_t values = input;
   const auto count = static_cast<std::int32_t>(values.size());
   const auto start = std::chrono::steady_clock::now();
-  exchange_passes(values.data(), count, 0, count, sort_instruction_set(count), threads);
+  detail::pass_runner(detail::sort_kernels(count), values.data(), count,
+                      detail::threads_to_start(threads))
+      .run(0, count);
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   if (!std::ranges::is_sorted(values)) {

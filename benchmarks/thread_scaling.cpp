@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>   // std::exit
 #include <iterator>  // std::back_inserter
 #include <optional>
 #include <span>
@@ -29,6 +30,8 @@
 #include "benchmarks/sort_timing.hpp"
 #include "intsort/sequences/exchange_passes.hpp"
 #include "intsort/sequences/sort_threads.hpp"
+#include "sequences/exchange/kernels.hpp"
+#include "sequences/exchange/pass_runner.hpp"
 
 namespace {
 
@@ -65,6 +68,31 @@ team_sort time_team(const values_t& input, std::int32_t threads) {
   return {seconds, (process_cpu_seconds() - before) / alone};
 }
 
+// Where a team's time goes in one sort on `threads` threads: its members' share of their time in
+// the shared grids running pieces, asleep, and looking or spinning between, their processor time
+// against that time, and the pieces run twice.
+void print_tally(const values_t& input, std::int32_t threads) {
+  values_t values = input;
+  const auto count = static_cast<std::int32_t>(values.size());
+  intsort::detail::pass_runner runner(intsort::detail::sort_kernels(count), values.data(), count,
+                                      intsort::detail::threads_to_start(threads));
+  runner.run(0, count);
+  if (!std::ranges::is_sorted(values)) {
+    std::printf("the values were not sorted on %d threads\n", threads);
+    std::exit(1);
+  }
+  const intsort::detail::team_tally& tally = runner.tally();
+  if (tally.grids == 0 || tally.member_seconds <= 0.0) return;
+  const double all = tally.member_seconds;
+  std::printf(
+      "      in %lld shared grids, the members' time: %.0f%% running pieces, %.0f%% asleep, "
+      "%.0f%% looking; processor time %.2f of it; %lld pieces, %lld run twice and dropped\n",
+      static_cast<long long>(tally.grids), 100.0 * tally.busy_seconds / all,
+      100.0 * tally.sleeping_seconds / all,
+      100.0 * (all - tally.busy_seconds - tally.sleeping_seconds) / all, tally.cpu_seconds / all,
+      static_cast<long long>(tally.pieces), static_cast<long long>(tally.dropped));
+}
+
 void measure(const char* program, const std::string& set_name, std::int32_t count,
              std::span<const std::int32_t> thread_counts) {
   const values_t input = intsort::benchmarks::random_values(count);
@@ -94,6 +122,7 @@ void measure(const char* program, const std::string& set_name, std::int32_t coun
         threads, speedup, median(processor_times), threads, ceiling, speedup / ceiling,
         goal(count, ceiling), speedup >= goal(count, ceiling) ? "met" : "MISSED", threads,
         median(in_process));
+    print_tally(input, threads);
   }
 }
 

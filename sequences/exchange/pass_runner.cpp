@@ -128,7 +128,7 @@ void pass_runner::run_grid(std::int32_t first, const block_plan& plan,
     share_grid<Kind>(grid);
   }
   lay_back<Kind>(grid);
-  if (grid.members > 1) weigh_grid(grid, plan);
+  if (grid.members > 1) after_shared_grid(grid, plan);
 }
 
 template <class Kind>
@@ -149,11 +149,19 @@ std::int32_t pass_runner::weigh_team(const piece_grid& grid, std::int64_t exchan
                         clock_type::now());
 }
 
-void pass_runner::weigh_grid(const piece_grid& grid, const block_plan& plan) {
+void pass_runner::after_shared_grid(const piece_grid& grid, const block_plan& plan) {
   double fastest = 0.0;
+  ++tally_.grids;
   for (std::int32_t member = 0; member < grid.members; ++member) {
-    const double pace = grid.room.reports[member].fastest;
-    if (pace > 0.0) fastest = fastest == 0.0 ? pace : std::min(fastest, pace);
+    const member_report& report = grid.room.reports[member];
+    if (report.fastest > 0.0)
+      fastest = fastest == 0.0 ? report.fastest : std::min(fastest, report.fastest);
+    tally_.member_seconds += report.seconds;
+    tally_.busy_seconds += report.busy_seconds;
+    tally_.sleeping_seconds += report.sleeping_seconds;
+    tally_.cpu_seconds += std::max(0.0, grid.room.activities[member].cpu_seconds());
+    tally_.pieces += report.pieces;
+    tally_.dropped += report.dropped;
   }
   weigher_.end_grid({grid.members, members_wanted_.load(std::memory_order_relaxed),
                      grid.shape.exchanges, fastest, plan.worth},

@@ -29,6 +29,18 @@ namespace intsort::detail {
 // share the blocks. While a shared block runs, and after it, the team is weighed against one
 // thread (team_weigher.hpp): a team that falls behind shrinks, for the rest of the block and the
 // blocks that follow, and one that keeps up grows again.
+// What the members of a runner's shared grids did, summed over the grids so far: where a team's
+// time goes, for a benchmark to print.
+struct team_tally {
+  std::int64_t grids = 0;
+  double member_seconds = 0.0;    // the members' time in the grids
+  double busy_seconds = 0.0;      // running pieces
+  double sleeping_seconds = 0.0;  // asleep, waiting for a piece; the rest they looked and spun
+  double cpu_seconds = 0.0;       // processor time, where the system tells it
+  std::int64_t pieces = 0;
+  std::int64_t dropped = 0;  // run and then dropped, another runner having published first
+};
+
 class pass_runner {
  public:
   pass_runner(const path_kernels& kernels, std::int32_t* values, std::int32_t count,
@@ -63,6 +75,8 @@ class pass_runner {
     return team_ == nullptr ? 1 : std::min(team_->size(), weigher_.limit());
   }
 
+  [[nodiscard]] const team_tally& tally() const { return tally_; }
+
   // Where each member of the grid that threads share now stands, each range's ledger and the
   // team, one line each; empty while no such grid runs. Safe from any thread while the runner
   // lives: for a report of a grid that has stopped moving.
@@ -82,7 +96,8 @@ class pass_runner {
   // The members of `grid` that should go on, after `exchanges` of its pieces were published.
   [[nodiscard]] std::int32_t weigh_team(const piece_grid& grid, std::int64_t exchanges,
                                         double seconds_an_exchange);
-  void weigh_grid(const piece_grid& grid, const block_plan& plan);
+  // After a shared grid: the team weighed once more, and its members' doings added to the tally.
+  void after_shared_grid(const piece_grid& grid, const block_plan& plan);
 
   const path_kernels& kernels_;
   std::int32_t* values_;
@@ -92,6 +107,7 @@ class pass_runner {
   std::unique_ptr<thread_team> team_;
   grid_scratch scratch_;
   std::atomic<std::int32_t> members_wanted_{0};
+  team_tally tally_;
   // Whether a grid that threads share runs, with its members and ranges: set and read under the
   // lock, so that a report never reads the ledgers and activities while the runner makes them
   // anew for the next grid.

@@ -61,7 +61,8 @@ class member_run {
         cpu_start_(grid.members > 1 ? thread_cpu_seconds() : -1.0) {}
 
   void run() {
-    auto idle_since = clock_type::now();
+    const auto start = clock_type::now();
+    auto idle_since = start;
     while (!finished() && wanted()) {
       if (run_ready_piece() || run_stalled_piece()) {
         idle_since = clock_type::now();
@@ -76,7 +77,9 @@ class member_run {
       sleep(now);
     }
     activity_.set(member_activity::doing::nothing, 0, 0);
-    tell_cpu(clock_type::now(), true);
+    const auto end = clock_type::now();
+    tell_cpu(end, true);
+    report_.seconds = std::chrono::duration<double>(end - start).count();
     grid_.room.reports[member_] = report_;
   }
 
@@ -210,6 +213,7 @@ class member_run {
     range_ledger& range_ledger = ledger(done_piece.range);
     if (!range_ledger.begin_publishing(done_piece.claim)) {
       range_ledger.drop(done_piece.claim);
+      ++report_.dropped;
       return;
     }
     const std::int32_t go = done_piece.claim.go;
@@ -234,6 +238,7 @@ class member_run {
   // The member's time and work in a piece it ran, published or not.
   void account(clock_type::duration took, std::int64_t exchanges) {
     const double seconds = std::chrono::duration<double>(took).count();
+    ++report_.pieces;
     report_.busy_seconds += seconds;
     report_.exchanges += exchanges;
     if (report_.exchanges > 0) {
@@ -254,6 +259,7 @@ class member_run {
     activity_.set(member_activity::doing::sleeping, go, range);
     tell_cpu(now, false);
     ledger(range).sleep_until_done(go, NAP);
+    report_.sleeping_seconds += std::chrono::duration<double>(clock_type::now() - now).count();
   }
 
   // The member tells whoever weighs the team the processor time it has used in the grid, when it

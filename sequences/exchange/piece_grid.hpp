@@ -17,8 +17,12 @@ namespace intsort::detail {
 
 // What one member did in a grid.
 struct member_report {
-  double busy_seconds;     // running pieces
-  std::int64_t exchanges;  // the compare-exchanges of the pieces it ran
+  double seconds;           // in the grid, from its first look for a piece to its leaving
+  double busy_seconds;      // running pieces
+  double sleeping_seconds;  // asleep on a range, waiting for a piece
+  std::int64_t pieces;      // that it ran, published or not
+  std::int64_t dropped;     // that it ran and dropped, another runner having published first
+  std::int64_t exchanges;   // the compare-exchanges of the pieces it ran
   // The seconds a compare-exchange took in its fastest piece, 0 before one: near what its code
   // gives on a processor of its own, since other work on the processor only makes a piece slower.
   double fastest;
