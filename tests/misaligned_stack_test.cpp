@@ -1,6 +1,7 @@
 // The 32-bit Windows ABI promises only a 4-byte aligned stack, and the kernels keep vector
 // registers on the stack when eight do not suffice: each set's wave, its pieces and the pieces of
-// its stretches must run, and sort, whatever the stack's alignment at its call. A small
+// its stretches, one or two at a time, must run, and sort, whatever the stack's alignment at its
+// call. A small
 // thunk moves the stack pointer 0, 4, 8 and 12 bytes off a 16-byte boundary before calling the
 // kernel (32-bit x86 only; other builds skip).
 #include <gtest/gtest.h>
@@ -99,6 +100,21 @@ TEST(MisalignedStack, EveryKernelSortsWhateverTheStacksAlignment) {
           offset);
       EXPECT_EQ(values, swept) << path.name << " block, stack " << offset << " bytes off";
       EXPECT_EQ(stages, stages_after) << path.name << " block, stack " << offset << " bytes off";
+      if (kernels.stretch_pair == nullptr) continue;
+      // The same piece twice, side by side.
+      std::vector<std::int32_t> other_values = input;
+      std::vector<std::int32_t> other_stages = stages_before;
+      values = input;
+      stages = stages_before;
+      const detail::stretch_run pieces[] = {{values.data(), count, stages.data()},  // NOLINT
+                                            {other_values.data(), count, other_stages.data()}};
+      call_with_stack_offset({reinterpret_cast<const void*>(kernels.stretch_pair),
+                              {word(&pieces[0]), word(groups), 0, 0}},
+                             offset);
+      EXPECT_EQ(values, swept) << path.name << " pair, stack " << offset << " bytes off";
+      EXPECT_EQ(other_values, swept) << path.name << " pair, stack " << offset << " bytes off";
+      EXPECT_EQ(other_stages, stages_after)
+          << path.name << " pair, stack " << offset << " bytes off";
     }
   }
 }

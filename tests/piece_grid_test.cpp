@@ -47,12 +47,33 @@ void add_block_rows(std::vector<block_under_test>& rows) {
     rows.push_back({std::string(name(Set)) + "_emulated_" + shape.code, shape.kernels, true});
 }
 
+// The shapes with stretches whose pieces one thread runs one at a time, on emulated lanes, with
+// their pieces run two at a time instead, as a shape that pairs them runs them.
+template <instruction_set Set>
+void add_paired_rows(std::vector<block_under_test>& rows) {
+  for (const testing::emulated_shape& shape : testing::emulated_shapes<Set>()) {
+    if (shape.pair == nullptr || shape.kernels.stretch_pair != nullptr) continue;
+    detail::path_kernels paired = shape.kernels;
+    paired.stretch_pair = shape.pair;
+    rows.push_back({std::string(name(Set)) + "_emulated_" + shape.code + "_paired", paired, true});
+  }
+}
+
 std::vector<block_under_test> block_rows() {
   std::vector<block_under_test> rows;
 // NOLINTNEXTLINE(cppcoreguidelines-macro-usage)
 #define INTSORT_BLOCK_ROWS(set_name, ...) add_block_rows<instruction_set::set_name>(rows);
   INTSORT_INSTRUCTION_SETS(INTSORT_BLOCK_ROWS)
 #undef INTSORT_BLOCK_ROWS
+  return rows;
+}
+
+std::vector<block_under_test> paired_rows() {
+  std::vector<block_under_test> rows;
+// NOLINTNEXTLINE(cppcoreguidelines-macro-usage)
+#define INTSORT_PAIRED_ROWS(set_name, ...) add_paired_rows<instruction_set::set_name>(rows);
+  INTSORT_INSTRUCTION_SETS(INTSORT_PAIRED_ROWS)
+#undef INTSORT_PAIRED_ROWS
   return rows;
 }
 
@@ -79,8 +100,7 @@ values_t small_values(std::int32_t count, std::mt19937& engine) {
 // values past the last whole stretch, ranges of the fewest rows a range may have (a cache line's
 // values) and one range of all the values, gos of one group and of three, and passes that end
 // inside a group, a go and a range, at their ends and just after, and at the last pass.
-TEST_P(PieceGrid, StretchesRunThePassesAsThePlainLoopDoes) {
-  detail::path_kernels kernels = GetParam().kernels;
+void check_stretches(detail::path_kernels kernels) {
   if (kernels.stretch_piece == nullptr) GTEST_SKIP() << "the set has no blocks of stretches";
   const std::int32_t width = kernels.width;
   const std::int32_t levels = kernels.levels;
@@ -113,6 +133,14 @@ TEST_P(PieceGrid, StretchesRunThePassesAsThePlainLoopDoes) {
   }
 }
 
+TEST_P(PieceGrid, StretchesRunThePassesAsThePlainLoopDoes) { check_stretches(GetParam().kernels); }
+
+// The same, with each shape's pieces paired (add_paired_rows).
+class PairedPieces : public PieceGrid {};
+TEST_P(PairedPieces, StretchesRunThePassesAsThePlainLoopDoes) {
+  check_stretches(GetParam().kernels);
+}
+
 // Waves shared by threads, their values cut into ranges of a value and more: counts of less than
 // a go and of more than eight, and passes that end inside a go, at its end and just after, and
 // at the last pass.
@@ -143,6 +171,7 @@ TEST_P(PieceGrid, WavesRunThePassesAsThePlainLoopDoes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryShape, PieceGrid, ::testing::ValuesIn(block_rows()), ROW_NAME);
+INSTANTIATE_TEST_SUITE_P(EveryShape, PairedPieces, ::testing::ValuesIn(paired_rows()), ROW_NAME);
 
 // The ranges of counts up to the largest a sort takes, cut for as many members as threads ask:
 // the first starts at 0 and the last ends at the count, each starts where the one before ends,

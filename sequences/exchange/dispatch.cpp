@@ -35,12 +35,10 @@ constexpr std::array PATHS = {
 
 // A set that this architecture's code never runs has no shape here, and no kernels.
 template <instruction_set Set>
-constexpr detail::path_kernels kernels_for(detail::wave_kernel wave,
-                                           detail::wave_piece_kernel wave_piece,
-                                           detail::stretch_piece_kernel stretch_piece) {
+constexpr detail::path_kernels kernels_for(const detail::set_entries& entries) {
   if constexpr (detail::has_shape(Set, detail::THIS_ARCHITECTURE)) {
     return detail::kernels_of_shape<detail::width_of(Set)>(
-        detail::shape_of(Set, detail::THIS_ARCHITECTURE), wave, wave_piece, stretch_piece);
+        detail::shape_of(Set, detail::THIS_ARCHITECTURE), entries);
   } else {
     return {};
   }
@@ -48,11 +46,12 @@ constexpr detail::path_kernels kernels_for(detail::wave_kernel wave,
 
 constexpr std::array KERNELS = {
 // NOLINTNEXTLINE(cppcoreguidelines-macro-usage)
-#define INTSORT_KERNELS(set_name, code, ...)                        \
-  kernels_for<instruction_set::set_name>(                           \
-      INTSORT_BUILT_##code(detail::exchange_wave_##set_name),       \
-      INTSORT_BUILT_##code(detail::exchange_wave_piece_##set_name), \
-      INTSORT_BUILT_##code(detail::exchange_stretch_piece_##set_name)),
+#define INTSORT_KERNELS(set_name, code, ...)                            \
+  kernels_for<instruction_set::set_name>(                               \
+      {INTSORT_BUILT_##code(detail::exchange_wave_##set_name),          \
+       INTSORT_BUILT_##code(detail::exchange_wave_piece_##set_name),    \
+       INTSORT_BUILT_##code(detail::exchange_stretch_piece_##set_name), \
+       INTSORT_BUILT_##code(detail::exchange_stretch_pair_##set_name)}),
     INTSORT_INSTRUCTION_SETS(INTSORT_KERNELS)
 #undef INTSORT_KERNELS
 };

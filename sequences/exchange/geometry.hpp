@@ -24,13 +24,17 @@ struct wave_shape {
 // wave that threads share has to make up for (1 where there are no stretches), and the fewest
 // values left for which a sort starts its threads at all. The wave's speed and the fewest values
 // for stretches are the fallback: a sort from MEASURED_SET_FROM values on measures the first on
-// the processor at hand and derives the second from it (shape_choice.hpp).
+// the processor at hand and derives the second from it (shape_choice.hpp). `pairs` says whether
+// one thread runs its pieces of stretches two at a time, side by side (exchange_stretches::
+// run_pieces): where the registers hold both pieces' levels, their independent chains keep more
+// of the vector units busy than one piece's.
 struct code_shape {
   wave_shape wave;
   std::size_t levels;
   std::int32_t fewest_values;
   double wave_speed;
   std::int32_t fewest_values_for_threads;
+  bool pairs;
 };
 
 // The code a shape is for: x86-64 code has 16 vector registers (32 with AVX-512), 32-bit x86
@@ -63,6 +67,10 @@ struct set_shape {
 // costs the 32-bit program more than a sort of 50,000 values gains from them under Wine, which is
 // where it was measured. AArch64's shapes are chosen by simulation, llvm-mca's processor models on
 // the loops as compiled (doc/performance.md, "On 64-bit ARM"), since no ARM processor was at hand.
+// Only x86-64 AVX-512 pairs its pieces: its 32 registers hold two pieces' levels and their two
+// moving rows, and a pair ran 1.03 to 1.12 times as fast as the two pieces one after the other
+// on a Zen 5; in AVX2's 16 registers a pair spills and ran at 0.82, and no AArch64 processor or
+// simulation has timed NEON's.
 // NOLINTNEXTLINE(cppcoreguidelines-avoid-c-arrays): read while compiling, by index
 constexpr set_shape SHAPES[] = {
     {instruction_set::portable,
@@ -71,70 +79,80 @@ constexpr set_shape SHAPES[] = {
       .levels = 0,
       .fewest_values = 0,
       .wave_speed = 1.0,
-      .fewest_values_for_threads = 0}},
+      .fewest_values_for_threads = 0,
+      .pairs = false}},
     {instruction_set::portable,
      architecture::x86_32,
      {.wave = {.chains = 1, .levels = 8},
       .levels = 0,
       .fewest_values = 0,
       .wave_speed = 1.0,
-      .fewest_values_for_threads = 100000}},
+      .fewest_values_for_threads = 100000,
+      .pairs = false}},
     {instruction_set::portable,
      architecture::aarch64,
      {.wave = {.chains = 1, .levels = 8},
       .levels = 0,
       .fewest_values = 0,
       .wave_speed = 1.0,
-      .fewest_values_for_threads = 0}},
+      .fewest_values_for_threads = 0,
+      .pairs = false}},
     {instruction_set::sse2,
      architecture::x86_64,
      {.wave = {.chains = 3, .levels = 3},
       .levels = 12,
       .fewest_values = 10000,
       .wave_speed = 0.75,
-      .fewest_values_for_threads = 0}},
+      .fewest_values_for_threads = 0,
+      .pairs = false}},
     {instruction_set::sse2,
      architecture::x86_32,
      {.wave = {.chains = 1, .levels = 4},
       .levels = 4,
       .fewest_values = 0,
       .wave_speed = 0.33,
-      .fewest_values_for_threads = 100000}},
+      .fewest_values_for_threads = 100000,
+      .pairs = false}},
     {instruction_set::avx2,
      architecture::x86_64,
      {.wave = {.chains = 4, .levels = 3},
       .levels = 12,
       .fewest_values = 0,
       .wave_speed = 0.5,
-      .fewest_values_for_threads = 0}},
+      .fewest_values_for_threads = 0,
+      .pairs = false}},
     {instruction_set::avx2,
      architecture::x86_32,
      {.wave = {.chains = 2, .levels = 3},
       .levels = 5,
       .fewest_values = 0,
       .wave_speed = 0.4,
-      .fewest_values_for_threads = 100000}},
+      .fewest_values_for_threads = 100000,
+      .pairs = false}},
     {instruction_set::avx512,
      architecture::x86_64,
      {.wave = {.chains = 6, .levels = 4},
       .levels = 8,
       .fewest_values = 200000,
       .wave_speed = 1.0,
-      .fewest_values_for_threads = 0}},
+      .fewest_values_for_threads = 0,
+      .pairs = true}},
     {instruction_set::avx512,
      architecture::x86_32,
      {.wave = {.chains = 2, .levels = 3},
       .levels = 6,
       .fewest_values = 0,
       .wave_speed = 0.3,
-      .fewest_values_for_threads = 100000}},
+      .fewest_values_for_threads = 100000,
+      .pairs = false}},
     {instruction_set::neon,
      architecture::aarch64,
      {.wave = {.chains = 5, .levels = 4},
       .levels = 10,
       .fewest_values = 0,
       .wave_speed = 0.85,
-      .fewest_values_for_threads = 0}},
+      .fewest_values_for_threads = 0,
+      .pairs = false}},
 };
 
 // What each set's code column says of where it runs: the architectures it has shapes for.

@@ -24,13 +24,25 @@ using wave_piece_kernel = void (*)(std::int32_t* values, std::int32_t count, std
 using stretch_piece_kernel = void (*)(std::int32_t* values, std::int32_t count,
                                       std::int32_t* stages, std::int32_t groups);
 
+// One piece of stretches that a pair kernel runs: values[0, count), held as stretches, and its
+// go's stages, as a stretch_piece_kernel takes them.
+struct stretch_run {
+  std::int32_t* values;
+  std::int32_t count;
+  std::int32_t* stages;
+};
+// Runs two pieces of stretches, as a stretch_piece_kernel runs each, through `groups` groups of
+// their gos, side by side (exchange_stretches::run_pieces). The pieces' ranges and stages must not
+// overlap.
+using stretch_pair_kernel = void (*)(const stretch_run* pieces, std::int32_t groups);
 // NOLINTNEXTLINE(cppcoreguidelines-macro-usage)
 #define INTSORT_DECLARE_KERNELS(name, ...)                                                         \
   void exchange_wave_##name(std::int32_t* values, std::int32_t count, std::int32_t first,          \
                             std::int32_t last);                                                    \
   void exchange_wave_piece_##name(std::int32_t* values, std::int32_t count, std::int32_t* stages); \
   void exchange_stretch_piece_##name(std::int32_t* values, std::int32_t count,                     \
-                                     std::int32_t* stages, std::int32_t groups);
+                                     std::int32_t* stages, std::int32_t groups);                   \
+  void exchange_stretch_pair_##name(const stretch_run* pieces, std::int32_t groups);
 INTSORT_INSTRUCTION_SETS(INTSORT_DECLARE_KERNELS)
 #undef INTSORT_DECLARE_KERNELS
 
@@ -45,6 +57,8 @@ struct path_kernels {
   wave_kernel wave = nullptr;
   wave_piece_kernel wave_piece = nullptr;
   stretch_piece_kernel stretch_piece = nullptr;  // null where the set has no stretches
+  // Null where the set's code gains nothing from running two pieces at once.
+  stretch_pair_kernel stretch_pair = nullptr;
   split_kernel split = nullptr;
   join_kernel join = nullptr;
   std::int32_t width = 1;

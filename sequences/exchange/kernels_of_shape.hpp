@@ -29,15 +29,23 @@ constexpr std::int32_t fewest_stretch_range(std::size_t width) {
   return static_cast<std::int32_t>(64 * width);
 }
 
-// The kernels of WIDTH lanes shaped as `shape`, with its wave, the wave's pieces and the pieces of
-// its stretches; none of the last where the shape has no stretches.
+// The entries of one set's code, as set_kernels.cpp defines them.
+struct set_entries {
+  wave_kernel wave;
+  wave_piece_kernel wave_piece;
+  stretch_piece_kernel stretch_piece;
+  stretch_pair_kernel stretch_pair;
+};
+
+// The kernels of WIDTH lanes shaped as `shape`, from its entries: its wave, the wave's pieces, and
+// the pieces of its stretches one and two at a time, but none of those where the shape has no
+// stretches, and no pairs where it does not pair them.
 template <std::size_t WIDTH>
-constexpr path_kernels kernels_of_shape(const code_shape& shape, wave_kernel wave,
-                                        wave_piece_kernel wave_piece,
-                                        stretch_piece_kernel stretch_piece) {
-  return {.wave = wave,
-          .wave_piece = wave_piece,
-          .stretch_piece = shape.levels > 0 ? stretch_piece : nullptr,
+constexpr path_kernels kernels_of_shape(const code_shape& shape, const set_entries& entries) {
+  return {.wave = entries.wave,
+          .wave_piece = entries.wave_piece,
+          .stretch_piece = shape.levels > 0 ? entries.stretch_piece : nullptr,
+          .stretch_pair = shape.levels > 0 && shape.pairs ? entries.stretch_pair : nullptr,
           .split = split_stretches<WIDTH>,
           .join = join_stretches<WIDTH>,
           .width = static_cast<std::int32_t>(WIDTH),

@@ -1,6 +1,7 @@
 #include "sequences/exchange/piece_grid.hpp"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstddef>
@@ -90,6 +91,7 @@ class member_run {
     std::int32_t range;
     std::int32_t* stages;
     piece_positions positions;
+    std::int32_t* values;  // the positions in the copy it writes
   };
 
   [[nodiscard]] range_ledger& ledger(std::int32_t range) const { return grid_.room.ledgers[range]; }
@@ -107,17 +109,61 @@ class member_run {
     return go < grid_.room.ring || done(shape_.ranges - 1) > go - grid_.room.ring;
   }
 
-  // Runs a piece whose turn has come, looking from the home range on; whether it did.
+  // The go of the range's next piece where its turn has come and nobody runs it; -1 otherwise.
+  [[nodiscard]] std::int32_t ready_go(std::int32_t range) const {
+    const range_ledger::standing standing = ledger(range).now();
+    if (standing.runners > 0 || standing.publishing || standing.done >= shape_.gos ||
+        !inputs_ready(standing.done, range)) {
+      return -1;
+    }
+    return standing.done;
+  }
+
+  // Runs a piece whose turn has come, looking from the home range on, beside another where one
+  // thread runs the grid and its kind pairs pieces; whether it did.
   bool run_ready_piece() {
     for (std::int32_t look = 0; look < shape_.ranges; ++look) {
       const std::int32_t range = (home_ + look) % shape_.ranges;
-      const range_ledger::standing standing = ledger(range).now();
-      if (standing.runners > 0 || standing.publishing || standing.done >= shape_.gos ||
-          !inputs_ready(standing.done, range)) {
-        continue;
-      }
-      if (run_piece(standing.done, range, 0)) {
+      const std::int32_t go = ready_go(range);
+      if (go >= 0 && (run_pair(go, range) || run_piece(go, range, 0))) {
         home_ = range;
+        return true;
+      }
+    }
+    return false;
+  }
+
+  // Runs piece (go, range) beside the first other piece whose turn has come, from the ranges after
+  // it on, of a go of as many passes, where both have positions to run over; whether it found one.
+  // Two pieces whose turns have come depend on nothing of each other: each waits only for pieces
+  // done, their ranges differ and so do their gos, whose slots (within the ring) do too. Only where
+  // one thread runs the grid, which nobody else claims pieces of: a team keeps a piece a member.
+  bool run_pair(std::int32_t go, std::int32_t range) {
+    if constexpr (Kind::PAIRS) {
+      if (grid_.members > 1 || !Kind::pairs(*grid_.kernels) ||
+          Kind::positions(shape_, go, range).size() == 0) {
+        return false;
+      }
+      for (std::int32_t look = 1; look < shape_.ranges; ++look) {
+        const std::int32_t other = (range + look) % shape_.ranges;
+        const std::int32_t other_go = ready_go(other);
+        if (other_go < 0 || shape_.passes_of(other_go) != shape_.passes_of(go) ||
+            Kind::positions(shape_, other_go, other).size() == 0) {
+          continue;
+        }
+        range_ledger::claim first{};
+        range_ledger::claim second{};
+        if (!claim(go, range, 0, first)) return false;
+        if (!claim(other_go, other, 0, second)) {
+          run_claimed(first, range);
+          return true;
+        }
+        const auto start = clock_type::now();
+        const std::array<claimed_piece, 2> pieces = {take_piece(first, range),
+                                                     take_piece(second, other)};
+        const std::array<stretch_run, 2> runs = {as_run(pieces[0]), as_run(pieces[1])};
+        Kind::run_pair(*grid_.kernels, runs.data(), shape_.passes_of(go));
+        end_pieces(pieces, start);
         return true;
       }
     }
@@ -166,28 +212,62 @@ class member_run {
   // Runs piece (go, range) as its runner `runner` (0 the first, 1 a backup), where it can claim
   // it so, and publishes it unless another runner has first; whether it claimed it.
   bool run_piece(std::int32_t go, std::int32_t range, int runner) {
-    range_ledger::claim claim{};
-    if (!ledger(range).try_claim(go, runner, grid_.room.copies, claim)) return false;
+    range_ledger::claim made{};
+    if (!claim(go, range, runner, made)) return false;
+    run_claimed(made, range);
+    return true;
+  }
+
+  // Claims piece (go, range) as its runner `runner`; whether it could.
+  bool claim(std::int32_t go, std::int32_t range, int runner, range_ledger::claim& made) {
+    if (!ledger(range).try_claim(go, runner, grid_.room.copies, made)) return false;
     activity_.set(member_activity::doing::running, go, range);
     if (piece_claimed_hook != nullptr) piece_claimed_hook(member_, go, range);
+    return true;
+  }
+
+  // Runs a piece claimed alone and hands it on.
+  void run_claimed(const range_ledger::claim& made, std::int32_t range) {
     const auto start = clock_type::now();
-    const claimed_piece claimed{claim, range, take_stages(go, range),
-                                Kind::positions(shape_, go, range)};
-    std::int32_t* const into = copy(claim.into) + claimed.positions.first;
-    if (claim.into != claim.from) {
-      const std::int32_t* const from = copy(claim.from);
-      std::copy(from + claimed.positions.first, from + claimed.positions.end, into);
+    const std::array<claimed_piece, 1> pieces = {take_piece(made, range)};
+    const claimed_piece& piece = pieces[0];
+    if (piece.positions.size() > 0) {
+      Kind::run(*grid_.kernels, piece.values, piece.positions.size(), shape_.passes_of(made.go),
+                piece.stages);
     }
-    if (claimed.positions.size() > 0)
-      Kind::run(*grid_.kernels, into, claimed.positions.size(), shape_.passes_of(go),
-                claimed.stages);
-    hand_on(claimed);
+    end_pieces(pieces, start);
+  }
+
+  // What a claimed piece runs in: the go's stages, and its positions in the copy it writes, into
+  // which it copies them from the copy it reads where the two differ.
+  claimed_piece take_piece(const range_ledger::claim& made, std::int32_t range) {
+    const piece_positions positions = Kind::positions(shape_, made.go, range);
+    std::int32_t* const into = copy(made.into) + positions.first;
+    if (made.into != made.from) {
+      const std::int32_t* const from = copy(made.from);
+      std::copy(from + positions.first, from + positions.end, into);
+    }
+    return {made, range, take_stages(made.go, range), positions, into};
+  }
+
+  static stretch_run as_run(const claimed_piece& piece) {
+    return {piece.values, piece.positions.size(), piece.stages};
+  }
+
+  // Hands on the pieces run since `start`, and times them.
+  template <std::size_t PIECES>
+  void end_pieces(const std::array<claimed_piece, PIECES>& pieces, clock_type::time_point start) {
+    std::int64_t exchanges = 0;
+    for (const claimed_piece& piece : pieces) {
+      hand_on(piece);
+      exchanges += std::int64_t{piece.positions.size()} * shape_.passes_of(piece.claim.go);
+    }
     const auto end = clock_type::now();
-    account(end - start, std::int64_t{claimed.positions.size()} * shape_.passes_of(go));
-    activity_.set(member_activity::doing::looking, go, range);
+    account(end - start, exchanges, static_cast<std::int64_t>(PIECES));
+    const claimed_piece& last = pieces[PIECES - 1];
+    activity_.set(member_activity::doing::looking, last.claim.go, last.range);
     tell_cpu(end, false);
     between(end);
-    return true;
   }
 
   // The stages that the runner of piece (go, range) runs: for range 0 the go's first stages, for
@@ -235,10 +315,10 @@ class member_run {
            static_cast<std::size_t>(go % grid_.room.ring) * grid_.room.slot_stride;
   }
 
-  // The member's time and work in a piece it ran, published or not.
-  void account(clock_type::duration took, std::int64_t exchanges) {
+  // The member's time and work in `pieces` pieces it ran together, published or not.
+  void account(clock_type::duration took, std::int64_t exchanges, std::int64_t pieces) {
     const double seconds = std::chrono::duration<double>(took).count();
-    ++report_.pieces;
+    report_.pieces += pieces;
     report_.busy_seconds += seconds;
     report_.exchanges += exchanges;
     if (report_.exchanges > 0) {

@@ -35,11 +35,14 @@ constexpr std::int32_t ranges_for(std::int32_t members) { return 4 * members; }
 // - lay_out(kernels, from, count, into), lay_back(kernels, from, count, skip, into): a range's
 //   values into its layout, and back but for the first `skip` places, which hold the minima of
 //   the passes run;
-// - run(kernels, values, count, passes, stages): one piece, over a range's positions as laid out.
+// - run(kernels, values, count, passes, stages): one piece, over a range's positions as laid out;
+// - PAIRS: whether it has run_pair(kernels, pieces, passes), two pieces of gos of `passes` passes
+//   side by side, which one thread runs where the set's kernels pair them (pairs(kernels)).
 
 // Gos of the wave over the values as they lie (wave.hpp).
 struct wave_pieces {
   static constexpr bool LAYS_OUT_VALUES = false;
+  static constexpr bool PAIRS = false;
 
   // A wave goes over its values once a piece, so a range may start at any value.
   static std::int32_t range_unit(const path_kernels& /*kernels*/) { return 1; }
@@ -78,6 +81,7 @@ struct wave_pieces {
 // Gos of whole groups over ranges laid out as stretches (stretch_piece.hpp, stretch_layout.hpp).
 struct stretch_pieces {
   static constexpr bool LAYS_OUT_VALUES = true;
+  static constexpr bool PAIRS = true;
 
   // Any grid of stretches may be cut into this many ranges, more with many members, each of the
   // fewest values a range or more: the range that a go's first pass falls in is swept whole,
@@ -122,7 +126,18 @@ struct stretch_pieces {
 
   static void run(const path_kernels& kernels, std::int32_t* values, std::int32_t count,
                   std::int32_t passes, std::int32_t* stages) {
-    kernels.stretch_piece(values, count, stages, (passes + kernels.levels - 1) / kernels.levels);
+    kernels.stretch_piece(values, count, stages, groups_of(kernels, passes));
+  }
+
+  static bool pairs(const path_kernels& kernels) { return kernels.stretch_pair != nullptr; }
+  static void run_pair(const path_kernels& kernels, const stretch_run* pieces,
+                       std::int32_t passes) {
+    kernels.stretch_pair(pieces, groups_of(kernels, passes));
+  }
+
+ private:
+  static std::int32_t groups_of(const path_kernels& kernels, std::int32_t passes) {
+    return (passes + kernels.levels - 1) / kernels.levels;
   }
 };
 

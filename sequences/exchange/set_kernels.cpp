@@ -1,7 +1,7 @@
 // The exchange sort's kernels for one instruction set. The build compiles this source once for
 // each row of INTSORT_INSTRUCTION_SETS, with the row's compiler flag, INTSORT_SET defined as the
 // row's name and INTSORT_LANES as its lane operations' header; the dispatcher calls a set's kernels
-// only on processors that have the set. Everything but the three entries has internal linkage, so
+// only on processors that have the set. Everything but the four entries has internal linkage, so
 // no function compiled for this set can stand in for another object's (test path_objects).
 #include <cstddef>
 #include <cstdint>
@@ -39,6 +39,13 @@ void INTSORT_SET_ENTRY(exchange_stretch_piece_,
                                     std::int32_t groups) {
   if constexpr (SHAPE.levels > 0) {
     exchange_stretches<lanes, SHAPE.levels>::run_piece(values, count, stages, groups);
+  }
+}
+
+void INTSORT_SET_ENTRY(exchange_stretch_pair_, INTSORT_SET)(const stretch_run* pieces,
+                                                            std::int32_t groups) {
+  if constexpr (SHAPE.levels > 0) {
+    exchange_stretches<lanes, SHAPE.levels>::template run_pieces<2>(pieces, groups);
   }
 }
 

@@ -18,23 +18,28 @@
 
 namespace intsort::testing {
 
-// The kernels of one code shape of a set, on emulated lanes.
-template <std::size_t Width, detail::code_shape Shape>
-detail::path_kernels emulated_kernels() {
-  using lanes = emulated_lanes<Width>;
-  detail::stretch_piece_kernel stretch_piece = nullptr;
-  if constexpr (Shape.levels > 0)
-    stretch_piece = detail::exchange_stretches<lanes, Shape.levels>::run_piece;
-  using wave = detail::exchange_wave<lanes, Shape.wave>;
-  return detail::kernels_of_shape<Width>(Shape, wave::run, wave::run_piece, stretch_piece);
-}
-
 // One code shape of a set on emulated lanes: the code it is for, "x86_64", "x86_32" or
-// "aarch64", and its kernels. Both read by the rows made of it.
+// "aarch64", its kernels, and its kernel of two pieces at once whether or not the shape runs
+// pieces so (null without stretches). All read by the rows made of it.
 struct emulated_shape {
-  std::string code;              // cppcheck-suppress unusedStructMember
-  detail::path_kernels kernels;  // cppcheck-suppress unusedStructMember
+  std::string code;                  // cppcheck-suppress unusedStructMember
+  detail::path_kernels kernels;      // cppcheck-suppress unusedStructMember
+  detail::stretch_pair_kernel pair;  // cppcheck-suppress unusedStructMember
 };
+
+// One code shape of a set, for `code`'s code, on emulated lanes.
+template <std::size_t Width, detail::code_shape Shape>
+emulated_shape emulated_shape_of(const char* code) {
+  using lanes = emulated_lanes<Width>;
+  using wave = detail::exchange_wave<lanes, Shape.wave>;
+  detail::set_entries entries{wave::run, wave::run_piece, nullptr, nullptr};
+  if constexpr (Shape.levels > 0) {
+    using stretches = detail::exchange_stretches<lanes, Shape.levels>;
+    entries.stretch_piece = stretches::run_piece;
+    entries.stretch_pair = stretches::template run_pieces<2>;
+  }
+  return {code, detail::kernels_of_shape<Width>(Shape, entries), entries.stretch_pair};
+}
 
 constexpr const char* code_name(detail::architecture code) {
   switch (code) {
@@ -53,8 +58,7 @@ template <instruction_set Set, std::size_t Row>
 void add_emulated_shape(std::vector<emulated_shape>& shapes) {
   constexpr detail::set_shape SHAPE = detail::SHAPES[Row];
   if constexpr (SHAPE.set == Set && detail::width_of(Set) > 1)
-    shapes.push_back(
-        {code_name(SHAPE.code), emulated_kernels<detail::width_of(Set), SHAPE.shape>()});
+    shapes.push_back(emulated_shape_of<detail::width_of(Set), SHAPE.shape>(code_name(SHAPE.code)));
 }
 
 template <instruction_set Set, std::size_t... Rows>
