@@ -67,10 +67,12 @@ struct set_shape {
 // costs the 32-bit program more than a sort of 50,000 values gains from them under Wine, which is
 // where it was measured. AArch64's shapes are chosen by simulation, llvm-mca's processor models on
 // the loops as compiled (doc/performance.md, "On 64-bit ARM"), since no ARM processor was at hand.
-// Only x86-64 AVX-512 pairs its pieces: its 32 registers hold two pieces' levels and their two
-// moving rows, and a pair ran 1.03 to 1.12 times as fast as the two pieces one after the other
-// on a Zen 5; in AVX2's 16 registers a pair spills and ran at 0.82, and no AArch64 processor or
-// simulation has timed NEON's.
+// In x86-64 code every vector set pairs its pieces (measured on a Zen 5, AMD family 26 model 2,
+// 2027-01-01): AVX-512's 32 registers hold two pieces of 8 levels and their moving rows, a pair
+// running 1.09 to 1.10 times as fast as the two one after the other; in the 16 of SSE2 and AVX2,
+// pairs of 4 and 6 levels beat one piece of 12 (which a pair would spill) by a third and by 5 to
+// 10%. In 32-bit code's 8 registers no pair fits, and no AArch64 processor or simulation has
+// timed NEON's pairs.
 // NOLINTNEXTLINE(cppcoreguidelines-avoid-c-arrays): read while compiling, by index
 constexpr set_shape SHAPES[] = {
     {instruction_set::portable,
@@ -100,11 +102,11 @@ constexpr set_shape SHAPES[] = {
     {instruction_set::sse2,
      architecture::x86_64,
      {.wave = {.chains = 3, .levels = 3},
-      .levels = 12,
+      .levels = 4,
       .fewest_values = 10000,
-      .wave_speed = 0.75,
+      .wave_speed = 0.6,
       .fewest_values_for_threads = 0,
-      .pairs = false}},
+      .pairs = true}},
     {instruction_set::sse2,
      architecture::x86_32,
      {.wave = {.chains = 1, .levels = 4},
@@ -116,11 +118,11 @@ constexpr set_shape SHAPES[] = {
     {instruction_set::avx2,
      architecture::x86_64,
      {.wave = {.chains = 4, .levels = 3},
-      .levels = 12,
+      .levels = 6,
       .fewest_values = 0,
       .wave_speed = 0.5,
       .fewest_values_for_threads = 0,
-      .pairs = false}},
+      .pairs = true}},
     {instruction_set::avx2,
      architecture::x86_32,
      {.wave = {.chains = 2, .levels = 3},

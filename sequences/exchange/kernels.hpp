@@ -74,6 +74,22 @@ struct path_kernels {
   std::int32_t fewest_values_for_threads = 0;  // left for a sort to start its threads
 };
 
+// Runs pieces[0] and pieces[1] through `groups` groups each as one thread running a grid of
+// stretches alone runs them: side by side where the set pairs its pieces, else one after the
+// other. Requires kernels with stretches.
+inline void run_two_pieces(const path_kernels& kernels, const stretch_run* pieces,
+                           std::int32_t groups) {
+  if (kernels.stretch_pair != nullptr) {
+    kernels.stretch_pair(pieces, groups);
+    return;
+  }
+  for (int piece = 0; piece < 2; ++piece) {
+    const stretch_run& run =
+        pieces[piece];  // NOLINT(cppcoreguidelines-pro-bounds-pointer-arithmetic)
+    kernels.stretch_piece(run.values, run.count, run.stages, groups);
+  }
+}
+
 // The kernels of `set`: null wave and block entries where this build holds none of the set's code.
 [[nodiscard]] const path_kernels& kernels_of(instruction_set set);
 

@@ -1,6 +1,7 @@
 #include "sequences/exchange/set_choice.hpp"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -29,19 +30,23 @@ double stretch_seconds(instruction_set set) {
   const std::size_t count = ROWS * static_cast<std::size_t>(kernels.width);
   const std::size_t groups = GROUPS_A_LANE * static_cast<std::size_t>(kernels.width);
   const std::size_t stage_values = groups * static_cast<std::size_t>(kernels.levels);
-  const scratch_buffer values = allocate_scratch(count);
-  const scratch_buffer stages = allocate_scratch(stage_values);
+  // Two pieces, as one thread runs them (run_two_pieces).
+  const scratch_buffer values = allocate_scratch(2 * count);
+  const scratch_buffer stages = allocate_scratch(2 * stage_values);
   if (values == nullptr || stages == nullptr) return 1.0;
   // Values that change each stage's minimum now and then, as a sort's do.
   std::uint32_t state = 20261221;
-  for (std::size_t i = 0; i < count; ++i) {
+  for (std::size_t i = 0; i < 2 * count; ++i) {
     state = state * 1664525U + 1013904223U;
     values[i] = static_cast<std::int32_t>(state >> 1);
   }
+  const std::array<stretch_run, 2> pieces = {
+      stretch_run{values.get(), static_cast<std::int32_t>(count), stages.get()},
+      stretch_run{values.get() + count, static_cast<std::int32_t>(count),
+                  stages.get() + stage_values}};
   const auto run_piece = [&] {
-    std::fill_n(stages.get(), stage_values, INT32_MAX);
-    kernels.stretch_piece(values.get(), static_cast<std::int32_t>(count), stages.get(),
-                          static_cast<std::int32_t>(groups));
+    std::fill_n(stages.get(), 2 * stage_values, INT32_MAX);
+    run_two_pieces(kernels, pieces.data(), static_cast<std::int32_t>(groups));
   };
   run_piece();
   auto fastest = std::chrono::steady_clock::duration::max();
@@ -50,7 +55,7 @@ double stretch_seconds(instruction_set set) {
     run_piece();
     fastest = std::min(fastest, std::chrono::steady_clock::now() - start);
   }
-  const double exchanges = static_cast<double>(count * stage_values);
+  const double exchanges = static_cast<double>(2 * count * stage_values);
   return std::chrono::duration<double>(fastest).count() / exchanges;
 }
 

@@ -1,6 +1,7 @@
 #include "sequences/exchange/shape_choice.hpp"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -42,24 +43,29 @@ double wave_speed_here(instruction_set set) {
   const std::size_t groups = GROUPS_A_LANE * width;
   const std::size_t stretch_stages = groups * static_cast<std::size_t>(kernels.levels);
   const auto wave_stages = static_cast<std::size_t>(kernels.wave_passes);
-  const scratch_buffer values = allocate_scratch(count);
-  const scratch_buffer stages = allocate_scratch(std::max(stretch_stages, wave_stages));
+  // The stretches as two pieces, as one thread runs them (run_two_pieces); the wave's piece over
+  // the first.
+  const scratch_buffer values = allocate_scratch(2 * count);
+  const scratch_buffer stages = allocate_scratch(std::max(2 * stretch_stages, wave_stages));
   if (values == nullptr || stages == nullptr) return kernels.wave_speed;
   // Values that change each stage's minimum now and then, as a sort's do.
   std::uint32_t state = 20270101;
-  for (std::size_t i = 0; i < count; ++i) {
+  for (std::size_t i = 0; i < 2 * count; ++i) {
     state = state * 1664525U + 1013904223U;
     values[i] = static_cast<std::int32_t>(state >> 1);
   }
   const auto values_count = static_cast<std::int32_t>(count);
+  const std::array<stretch_run, 2> pieces = {
+      stretch_run{values.get(), values_count, stages.get()},
+      stretch_run{values.get() + count, values_count, stages.get() + stretch_stages}};
   double stretch = 1.0;
   double wave = 1.0;
   for (int turn = 0; turn < 2; ++turn) {
     stretch = std::min(stretch, fastest_of([&] {
-                         std::fill_n(stages.get(), stretch_stages, EMPTY_STAGE);
-                         kernels.stretch_piece(values.get(), values_count, stages.get(),
-                                               static_cast<std::int32_t>(groups));
-                       }));
+                                  std::fill_n(stages.get(), 2 * stretch_stages, EMPTY_STAGE);
+                                  run_two_pieces(kernels, pieces.data(),
+                                                 static_cast<std::int32_t>(groups));
+                                }) / 2);
     wave = std::min(wave, fastest_of([&] {
                       std::fill_n(stages.get(), wave_stages, EMPTY_STAGE);
                       kernels.wave_piece(values.get(), values_count, stages.get());
