@@ -9,8 +9,9 @@
 namespace intsort::detail {
 
 // The wave's speed against the stretches' on this processor, each at its steady pace: a piece
-// of each over the same small range, the fastest of a few, their lanes' filling and emptying
-// divided out (some tens of microseconds in all). Requires a set that can_run and has stretches.
+// of the wave and two of stretches, as one thread runs them, over ranges of the same size, the
+// fastest of a few, their lanes' filling and emptying divided out (with the set's choice, some
+// hundreds of microseconds: doc/performance.md). Requires a set that can_run and has stretches.
 [[nodiscard]] double wave_speed_here(instruction_set set);
 
 // `kernels` with `wave_speed` for their wave's speed and the fewest values for stretches that

@@ -44,8 +44,8 @@ struct instruction_set_path {
 [[nodiscard]] instruction_set widest_instruction_set();
 
 // Of the sets that can_run and have stretches, the one whose stretches sweep fastest here,
-// measured once a process at the first call (some tens of microseconds): where a processor runs
-// wide vectors as two halves, narrower lanes can be as fast and fill their stretches sooner.
+// measured once a process at the first call (some hundreds of microseconds): where a processor
+// runs wide vectors as two halves, narrower lanes can be as fast and fill their stretches sooner.
 [[nodiscard]] instruction_set measured_instruction_set();
 
 // The fewest values for which exchange_sort measures its set: below, the measurement would cost
