@@ -63,7 +63,7 @@ bool grid_scratch::make_room(const grid_shape& shape, std::int32_t members, bool
   const std::size_t slot_values = static_cast<std::size_t>(ring) * stride;
   const auto size = static_cast<std::size_t>(members);
   if (!make_buffer(slots_, slots_values_, slot_values) ||
-      !make_buffer(member_stages_, member_stages_values_, size * slot_values)) {
+      !make_buffer(member_stages_, member_stages_values_, size * stride)) {
     return false;
   }
   const auto ranges = static_cast<std::size_t>(shape.ranges);
