@@ -25,6 +25,8 @@
 #include "intsort/sequences/instruction_sets.hpp"
 #include "sequences/exchange/code_kinds.hpp"
 #include "sequences/exchange/geometry.hpp"
+#include "sequences/exchange/kernels.hpp"
+#include "sequences/exchange/pass_runner.hpp"
 
 namespace {
 
@@ -68,14 +70,18 @@ double ceiling_rate(kernel_function kernel, std::int64_t steps) {
   return static_cast<double>(made) / nanoseconds_since(start);
 }
 
-// Compare-exchanges a nanosecond of one sort of `input` on the path for `set`; a sort that leaves
-// the values out of order ends the program with status 1, so a fast wrong answer never passes.
+// Compare-exchanges a nanosecond of one sort of `input` on the path for `set`, as exchange_sort
+// sorts with the set forced (its kernels at the wave speed measured here, from MEASURED_SET_FROM
+// values on); a sort that leaves the values out of order ends the program with status 1, so a
+// fast wrong answer never passes.
 double path_rate(instruction_set set, const std::vector<std::int32_t>& input) {
   const auto count = static_cast<std::int32_t>(input.size());
   const double exchanges = static_cast<double>(count) * (count - 1) / 2;
   std::vector<std::int32_t> values = input;
+  const intsort::scoped_instruction_set forced(set);
+  const intsort::detail::path_kernels& kernels = intsort::detail::sort_kernels(count);
   const auto start = clock_type::now();
-  intsort::exchange_passes(values.data(), count, 0, count, set);
+  intsort::detail::pass_runner(kernels, values.data(), count, 1).run(0, count);
   const double rate = exchanges / nanoseconds_since(start);
   if (!std::ranges::is_sorted(values)) {
     std::printf("%s did not sort %d values\n", intsort::name(set), count);

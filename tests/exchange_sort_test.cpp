@@ -11,6 +11,7 @@
 #include "intsort/sequences/int_array.hpp"
 #include "sequences/exchange/block_plan.hpp"
 #include "sequences/exchange/kernels.hpp"
+#include "sequences/exchange/pass_runner.hpp"
 #include "tests/support/sort_check.hpp"
 
 namespace intsort {
@@ -44,16 +45,18 @@ TEST(ExchangeSort, CountOfZeroOrLessTouchesNothing) {
   }
 }
 
-// The compare-exchanges made after each block of a sort of `count` values on `set`.
-std::vector<std::int64_t> blocks_done(instruction_set set, std::int32_t count) {
+// The compare-exchanges made after each block of a sort of `count` values on the set in force,
+// as the kernels it runs on plan its blocks.
+std::vector<std::int64_t> blocks_done(std::int32_t count) {
   const auto still_to_make = [count](std::int64_t first) {
     const std::int64_t rest = count - first;
     return rest > 1 ? rest * (rest - 1) / 2 : 0;
   };
+  detail::pass_runner runner(detail::sort_kernels(count), nullptr, 0, 1);
   std::vector<std::int64_t> done;
   for (std::int64_t first = 0; first < count - 1;) {
     first = std::min<std::int64_t>(
-        first + block_passes(set, static_cast<std::int32_t>(count - first)), count);
+        first + runner.block_passes(static_cast<std::int32_t>(count - first)), count);
     done.push_back(still_to_make(0) - still_to_make(first));
   }
   return done;
@@ -84,7 +87,7 @@ TEST(ExchangeSortInBlocks, SortsOnTheForcedSetAndReportsEveryBlock) {
                 count);
       EXPECT_EQ(values, expected) << path.name << ", " << count << " values";
       EXPECT_TRUE(std::ranges::is_sorted(reported)) << path.name << ", " << count << " values";
-      EXPECT_TRUE(std::ranges::includes(reported, blocks_done(path.set, count)))
+      EXPECT_TRUE(std::ranges::includes(reported, blocks_done(count)))
           << path.name << ", " << count << " values";
       EXPECT_EQ(reported.back(), total) << path.name << ", " << count << " values";
     }
@@ -116,7 +119,7 @@ TEST(ExchangeSortProgress, ABlockOfSeveralPiecesReportsBeforeItEnds) {
     int_array array{values.data(), count};
     exchange_sort(
         array, [&](std::int64_t done, std::int64_t, const sort_run&) { reported.push_back(done); });
-    const std::int64_t first_block = blocks_done(path.set, count).front();
+    const std::int64_t first_block = blocks_done(count).front();
     EXPECT_TRUE(std::ranges::any_of(
         reported, [first_block](std::int64_t done) { return done > 0 && done < first_block; }))
         << path.name << ", " << count << " values";

@@ -40,21 +40,30 @@ TEST(ShapeChoice, KernelsAtAWaveSpeedRunStretchesFromWhereTheyPay) {
   }
 }
 
-// The sort takes a forced set's kernels as they are, below MEASURED_SET_FROM the widest set's,
-// and from there on the measured set's at the speed measured here.
-TEST(ShapeChoice, TheSortRunsTheMeasuredSetAtItsMeasuredSpeed) {
+// The sort takes the kernels of its set as they are below MEASURED_SET_FROM (the widest set's,
+// or a forced set's), and from there on at the speed measured here for its set (the measured
+// set's, or a forced set's).
+TEST(ShapeChoice, TheSortRunsItsSetAtItsMeasuredSpeed) {
   EXPECT_EQ(&detail::sort_kernels(MEASURED_SET_FROM - 1),
             &detail::kernels_of(widest_instruction_set()));
   const detail::path_kernels& measured = detail::sort_kernels(MEASURED_SET_FROM);
-  EXPECT_EQ(&measured, &detail::measured_set_kernels());
-  const detail::path_kernels& own = detail::kernels_of(measured_instruction_set());
-  EXPECT_EQ(measured.stretch_piece, own.stretch_piece);
-  if (own.stretch_piece != nullptr) {
-    EXPECT_EQ(measured.fewest_values, detail::fewest_values_beating(own, measured.wave_speed));
+  EXPECT_EQ(&measured, &detail::measured_kernels_of(measured_instruction_set()));
+  for (const instruction_set_path& path : instruction_set_paths()) {
+    if (!can_run(path.set)) continue;
+    const detail::path_kernels& own = detail::kernels_of(path.set);
+    const detail::path_kernels& at_speed = detail::measured_kernels_of(path.set);
+    EXPECT_EQ(&at_speed, &detail::measured_kernels_of(path.set)) << path.name << ", made once";
+    EXPECT_EQ(at_speed.stretch_piece, own.stretch_piece) << path.name;
+    if (own.stretch_piece == nullptr) {
+      EXPECT_EQ(at_speed.fewest_values, own.fewest_values) << path.name;
+    } else {
+      EXPECT_EQ(at_speed.fewest_values, detail::fewest_values_beating(own, at_speed.wave_speed))
+          << path.name;
+    }
+    const scoped_instruction_set forced(path.set);
+    EXPECT_EQ(&detail::sort_kernels(MEASURED_SET_FROM - 1), &own) << path.name;
+    EXPECT_EQ(&detail::sort_kernels(MEASURED_SET_FROM), &at_speed) << path.name;
   }
-  const scoped_instruction_set forced(instruction_set::portable);
-  EXPECT_EQ(&detail::sort_kernels(MEASURED_SET_FROM),
-            &detail::kernels_of(instruction_set::portable));
 }
 
 // Waves slow and fast against the stretches, and counts either side of where each makes the

@@ -107,9 +107,8 @@ instruction_set measured_instruction_set() {
 }
 
 const detail::path_kernels& detail::sort_kernels(std::int32_t count) {
-  if (const instruction_set* forced = forced_set.load(std::memory_order_acquire))
-    return kernels_of(*forced);
-  return count >= MEASURED_SET_FROM ? measured_set_kernels() : kernels_of(widest_instruction_set());
+  const instruction_set set = sort_instruction_set(count);
+  return count >= MEASURED_SET_FROM ? measured_kernels_of(set) : kernels_of(set);
 }
 
 instruction_set sort_instruction_set(std::int32_t count) {

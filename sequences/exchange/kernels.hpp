@@ -93,9 +93,10 @@ inline void run_two_pieces(const path_kernels& kernels, const stretch_run* piece
 // The kernels of `set`: null wave and block entries where this build holds none of the set's code.
 [[nodiscard]] const path_kernels& kernels_of(instruction_set set);
 
-// The kernels that exchange_sort runs `count` values on: a forced set's, below MEASURED_SET_FROM
-// the widest set's, as kernels_of gives them; from there on the measured set's, with its wave's
-// speed measured on this processor (measured_set_kernels, set_choice.hpp).
+// The kernels that exchange_sort runs `count` values on, those of the set it runs them on
+// (sort_instruction_set: a forced set, or below MEASURED_SET_FROM the widest, from there on the
+// measured one): below MEASURED_SET_FROM as kernels_of gives them, from there on with the set's
+// wave speed measured on this processor (measured_kernels_of, shape_choice.hpp).
 [[nodiscard]] const path_kernels& sort_kernels(std::int32_t count);
 
 // Whether the library's sources were compiled with optimisation, as their build type's flags

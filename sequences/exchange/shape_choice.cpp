@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <mutex>  // std::call_once
 
 #include "sequences/exchange/block_plan.hpp"
 #include "sequences/exchange/scratch.hpp"
@@ -14,6 +15,16 @@ namespace intsort::detail {
 namespace {
 
 using clock_type = std::chrono::steady_clock;
+
+// The sets of the list.
+constexpr std::size_t SET_COUNT = [] {
+  std::size_t count = 0;
+// NOLINTNEXTLINE(cppcoreguidelines-macro-usage)
+#define INTSORT_COUNT_SET(...) ++count;
+  INTSORT_INSTRUCTION_SETS(INTSORT_COUNT_SET)
+#undef INTSORT_COUNT_SET
+  return count;
+}();
 
 // A range of the fewest values that threads share of stretches, in the fastest cache, run
 // through a few groups a lane; each kind timed this often, in turn, so that a moment's
@@ -91,14 +102,18 @@ path_kernels kernels_at_speed(const path_kernels& kernels, double wave_speed) {
   return tuned;
 }
 
-const path_kernels& measured_set_kernels() {
-  static const path_kernels measured = [] {
-    const instruction_set set = measured_instruction_set();
+const path_kernels& measured_kernels_of(instruction_set set) {
+  // One for each set in the list, made at its first call.
+  static std::array<std::once_flag, SET_COUNT> made_once;
+  static std::array<path_kernels, SET_COUNT> made;
+  const auto row = static_cast<std::size_t>(set);
+  std::call_once(made_once.at(row), [set, row] {
     const path_kernels& kernels = kernels_of(set);
-    if (kernels.stretch_piece == nullptr) return kernels;
-    return kernels_at_speed(kernels, wave_speed_here(set));
-  }();
-  return measured;
+    made.at(row) = kernels.stretch_piece == nullptr
+                       ? kernels
+                       : kernels_at_speed(kernels, wave_speed_here(set));
+  });
+  return made.at(row);
 }
 
 }  // namespace intsort::detail

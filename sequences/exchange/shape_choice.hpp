@@ -18,8 +18,8 @@ namespace intsort::detail {
 // follows from it (fewest_values_beating, block_plan.hpp); kernels without stretches as they are.
 [[nodiscard]] path_kernels kernels_at_speed(const path_kernels& kernels, double wave_speed);
 
-// The measured set's kernels (measured_instruction_set) at the wave speed measured here, made at
-// the first call, once a process; thread-safe.
-[[nodiscard]] const path_kernels& measured_set_kernels();
+// `set`'s kernels at the wave speed measured here for it, made at the set's first call, once a
+// process; thread-safe. Requires a set that can_run.
+[[nodiscard]] const path_kernels& measured_kernels_of(instruction_set set);
 
 }  // namespace intsort::detail
