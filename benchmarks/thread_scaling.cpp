@@ -52,11 +52,14 @@ double goal(std::int32_t count, double ceiling) {
   return 0.97;
 }
 
-// A sort on `threads` threads: its seconds, and its processor time over one thread's on the
-// same values, which tells what the team wastes whatever else the machine does.
+// A sort on `threads` threads: its seconds, and the processor time of it and of one thread's
+// sort of the same values beside it, whose ratio tells what the team wastes whatever else the
+// machine does. Summed over the runs before they are divided: a system may count processor time
+// in ticks longer than a short sort (Windows' are 15.6 ms).
 struct team_sort {
   double seconds;
-  double processor_time;
+  double processor_seconds;
+  double alone_processor_seconds;
 };
 
 team_sort time_team(const values_t& input, std::int32_t threads) {
@@ -65,7 +68,7 @@ team_sort time_team(const values_t& input, std::int32_t threads) {
   const double alone = process_cpu_seconds() - before_alone;
   const double before = process_cpu_seconds();
   const double seconds = sort_seconds(input, threads);
-  return {seconds, (process_cpu_seconds() - before) / alone};
+  return {seconds, process_cpu_seconds() - before, alone};
 }
 
 // Where a team's time goes in one sort on `threads` threads: its members' share of their time in
@@ -102,24 +105,34 @@ void measure(const char* program, const std::string& set_name, std::int32_t coun
   std::printf("%9d values, %d runs; one thread: %.4f s\n", count, runs, one);
   for (const std::int32_t threads : thread_counts) {
     std::vector<double> speedups;
-    std::vector<double> processor_times;
+    double processor_seconds = 0.0;
+    double alone_processor_seconds = 0.0;
     std::vector<double> ceilings;
     std::vector<double> in_process;
     for (int run = 0; run < runs; ++run) {
       const double alone = sort_seconds(input, 1);
       const team_sort team = time_team(input, threads);
       speedups.push_back(alone / team.seconds);
-      processor_times.push_back(team.processor_time);
+      processor_seconds += team.processor_seconds;
+      alone_processor_seconds += team.alone_processor_seconds;
       ceilings.push_back(threads * alone /
                          independent_processes_seconds(program, count, set_name, threads));
       in_process.push_back(threads * alone / independent_sorts_seconds(input, threads));
     }
     const double speedup = median(speedups);
     const double ceiling = median(ceilings);
+    // Where the system told no processor time of the sorts alone, not a ratio at all.
+    std::array<char, 16> processor_time{};
+    if (alone_processor_seconds > 0.0) {
+      std::snprintf(processor_time.data(), processor_time.size(), "%4.2fx",
+                    processor_seconds / alone_processor_seconds);
+    } else {
+      std::snprintf(processor_time.data(), processor_time.size(), "  n/a");
+    }
     std::printf(
-        "  %3d threads: %5.2fx one thread, %4.2fx its processor time; %d processes at once: "
+        "  %3d threads: %5.2fx one thread, %s its processor time; %d processes at once: "
         "%5.2fx; fraction %.2f; goal %.1fx: %s; %d sorts in one process: %5.2fx\n",
-        threads, speedup, median(processor_times), threads, ceiling, speedup / ceiling,
+        threads, speedup, processor_time.data(), threads, ceiling, speedup / ceiling,
         goal(count, ceiling), speedup >= goal(count, ceiling) ? "met" : "MISSED", threads,
         median(in_process));
     print_tally(input, threads);
