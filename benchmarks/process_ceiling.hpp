@@ -64,14 +64,14 @@ inline void run_one_sort_if_asked(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];
     if (!argument.starts_with(OPTION)) continue;
-    const std::string spec(argument.substr(OPTION.size()));
-    const std::size_t comma = spec.find(',');
-    const std::string set_name = comma == std::string::npos ? "own" : spec.substr(comma + 1);
+    const std::string request(argument.substr(OPTION.size()));
+    const std::size_t comma = request.find(',');
+    const std::string set_name = comma == std::string::npos ? "own" : request.substr(comma + 1);
     std::optional<scoped_instruction_set> forced;
     for (const instruction_set_path& path : instruction_set_paths()) {
       if (set_name == path.name && can_run(path.set)) forced.emplace(path.set);
     }
-    const values_t input = random_values(std::atoi(spec.c_str()));
+    const values_t input = random_values(std::atoi(request.c_str()));
     std::printf("%.9f\n", sort_seconds(input, 1));
     std::exit(0);
   }

@@ -5,9 +5,11 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
-#include <mutex>  // std::call_once
+#include <iterator>  // std::size
+#include <mutex>     // std::call_once
 
 #include "sequences/exchange/block_plan.hpp"
+#include "sequences/exchange/geometry.hpp"
 #include "sequences/exchange/scratch.hpp"
 #include "sequences/exchange/stages.hpp"
 
@@ -17,14 +19,7 @@ namespace {
 using clock_type = std::chrono::steady_clock;
 
 // The sets of the list.
-constexpr std::size_t SET_COUNT = [] {
-  std::size_t count = 0;
-// NOLINTNEXTLINE(cppcoreguidelines-macro-usage)
-#define INTSORT_COUNT_SET(...) ++count;
-  INTSORT_INSTRUCTION_SETS(INTSORT_COUNT_SET)
-#undef INTSORT_COUNT_SET
-  return count;
-}();
+constexpr std::size_t SET_COUNT = std::size(LISTED_SETS);
 
 // A range of the fewest values that threads share of stretches, in the fastest cache, run
 // through a few groups a lane; each kind timed this often, in turn, so that a moment's
