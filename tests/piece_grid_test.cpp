@@ -59,21 +59,18 @@ void add_paired_rows(std::vector<block_under_test>& rows) {
   }
 }
 
-std::vector<block_under_test> block_rows() {
+// The rows of every set of the list: add_block_rows', or with `paired`, add_paired_rows'.
+std::vector<block_under_test> rows_of_every_set(bool paired) {
   std::vector<block_under_test> rows;
 // NOLINTNEXTLINE(cppcoreguidelines-macro-usage)
-#define INTSORT_BLOCK_ROWS(set_name, ...) add_block_rows<instruction_set::set_name>(rows);
-  INTSORT_INSTRUCTION_SETS(INTSORT_BLOCK_ROWS)
-#undef INTSORT_BLOCK_ROWS
-  return rows;
-}
-
-std::vector<block_under_test> paired_rows() {
-  std::vector<block_under_test> rows;
-// NOLINTNEXTLINE(cppcoreguidelines-macro-usage)
-#define INTSORT_PAIRED_ROWS(set_name, ...) add_paired_rows<instruction_set::set_name>(rows);
-  INTSORT_INSTRUCTION_SETS(INTSORT_PAIRED_ROWS)
-#undef INTSORT_PAIRED_ROWS
+#define INTSORT_ROWS(set_name, ...)                   \
+  if (paired) {                                       \
+    add_paired_rows<instruction_set::set_name>(rows); \
+  } else {                                            \
+    add_block_rows<instruction_set::set_name>(rows);  \
+  }
+  INTSORT_INSTRUCTION_SETS(INTSORT_ROWS)
+#undef INTSORT_ROWS
   return rows;
 }
 
@@ -170,8 +167,10 @@ TEST_P(PieceGrid, WavesRunThePassesAsThePlainLoopDoes) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryShape, PieceGrid, ::testing::ValuesIn(block_rows()), ROW_NAME);
-INSTANTIATE_TEST_SUITE_P(EveryShape, PairedPieces, ::testing::ValuesIn(paired_rows()), ROW_NAME);
+INSTANTIATE_TEST_SUITE_P(EveryShape, PieceGrid, ::testing::ValuesIn(rows_of_every_set(false)),
+                         ROW_NAME);
+INSTANTIATE_TEST_SUITE_P(EveryShape, PairedPieces, ::testing::ValuesIn(rows_of_every_set(true)),
+                         ROW_NAME);
 
 // The ranges of counts up to the largest a sort takes, cut for as many members as threads ask:
 // the first starts at 0 and the last ends at the count, each starts where the one before ends,
